@@ -1,0 +1,34 @@
+#include "board/deal.hpp"
+
+#include <array>
+
+namespace tresvin::board {
+
+Cell rollValue(double u, bool beginner) {
+  const int range = beginner ? 9 : 17;
+  const int v = range - static_cast<int>(u * range);  // 1..range
+  if (v <= 5) return static_cast<Cell>(v);
+  return static_cast<Cell>((v - 6) % 4 + 1);  // 6, 10, 14 -> 1; 7, 11, 15 -> 2; ...
+}
+
+namespace {
+bool touchesBomb(const Board& a, int r, int c) {
+  constexpr std::array<std::array<int, 2>, 4> kOrthogonal{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
+  for (auto [dr, dc] : kOrthogonal)
+    if (onBoard(r + dr, c + dc) && a(r + dr, c + dc) == kBomb) return true;
+  return false;
+}
+}  // namespace
+
+void rollCell(Board& a, int r, int c, bool beginner, Random& rng) {
+  do {
+    a(r, c) = rollValue(rng.uniform(), beginner);
+  } while (!beginner && a(r, c) == kBomb && touchesBomb(a, r, c));
+}
+
+void dealPass(Board& a, bool beginner, Random& rng) {
+  for (int r = 0; r <= N; ++r)
+    for (int c = 0; c <= N; ++c) rollCell(a, r, c, beginner, rng);
+}
+
+}  // namespace tresvin::board
