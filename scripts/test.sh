@@ -8,6 +8,7 @@ for flavour in normal sanitize; do
   dir=$(scripts/build.sh "$flavour" | tail -n 1)
   echo "== tests: $flavour ($dir)"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 done
 echo "== all tests passed"
