@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "net/webview_markup.hpp"
 #include "net/webview_style.hpp"
 #include "net/webview_url.hpp"
 
@@ -79,7 +80,8 @@ void WebView::takeReplies() {
 }
 
 void WebView::pageArrived(FetchReply& reply) {
-  if (reply.body.empty()) {
+  // A page nested too deeply for litehtml is as good as no page at all.
+  if (reply.body.empty() || nestingDepth(reply.body) > kMaxNestingDepth) {
     state_ = State::Unreachable;
     showNotice(Notice::Unreachable);
     return;

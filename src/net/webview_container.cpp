@@ -16,6 +16,7 @@ using litehtml::position;
 
 // The default text of a page: the game's Tahoma (DejaVu Sans here) at 9.75 pt.
 constexpr int kDefaultFontPixels = 13;
+constexpr int kMaxWordWidth = 16384;
 
 struct Rgba {
   Uint8 r, g, b, a;
@@ -287,15 +288,21 @@ void SurfaceContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
                                  litehtml::web_color color, const litehtml::position& pos) {
   const auto* font = reinterpret_cast<const PageFont*>(hFont);
   if (!font || !font->ttf || !text || !*text || color.alpha == 0) return;
+  SDL_Surface* target = surfaceOf(hdc);
+  SDL_Rect clip, box{pos.x, pos.y, std::max(pos.width, 1), std::max(pos.height, 1)}, both;
+  SDL_GetClipRect(target, &clip);
+  if (!SDL_IntersectRect(&clip, &box, &both)) return;  // words off screen are not rendered at all
+  // One word wider than any screen would only cost a huge surface; it cannot be read anyway.
+  if (pos.width > kMaxWordWidth) return;
   SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font->ttf, text, SDL_Color{color.red, color.green, color.blue, 255});
   if (!glyphs) return;
   SDL_SetSurfaceAlphaMod(glyphs, color.alpha);
   const int top = pos.bottom() - font->descent - font->ascent;
   SDL_Rect to{pos.x, top, glyphs->w, glyphs->h};
-  SDL_BlitSurface(glyphs, nullptr, surfaceOf(hdc), &to);
+  SDL_BlitSurface(glyphs, nullptr, target, &to);
   if (font->overline) {
     const int thickness = std::max(1, TTF_FontHeight(font->ttf) / 14);
-    for (int i = 0; i < thickness; ++i) fillRow(surfaceOf(hdc), pos.x, pos.x + glyphs->w, top + i, rgba(color));
+    for (int i = 0; i < thickness; ++i) fillRow(target, pos.x, pos.x + glyphs->w, top + i, rgba(color));
   }
   SDL_FreeSurface(glyphs);
 }
