@@ -111,6 +111,7 @@ constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
 };
 
 struct Lettering {
@@ -166,6 +167,10 @@ PangoLayout* make_layout(cairo_t* cr, Font font, double px, std::string_view tex
       break;
     case Font::Mono:
       pango_font_description_set_family(desc, "Liberation Mono");
+      pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
+      break;
+    case Font::ArialBold:
+      pango_font_description_set_family(desc, "Liberation Sans");
       pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
       break;
   }

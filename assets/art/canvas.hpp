@@ -61,6 +61,7 @@ enum class Font {
   SansBold,    // DejaVu Sans Bold
   Narrow,      // Liberation Sans Narrow Bold
   Mono,        // Liberation Mono Bold
+  ArialBold,   // Liberation Sans Bold: the game's own labels are set in it
 };
 
 enum class Align { Left, Centre, Right };

@@ -249,6 +249,10 @@ void face_yellow(cairo_t* cr, double cx, double cy, double r, Mood mood) {
       open_mouth(cr, cx, cy + r * 0.32, r * 0.7, r * 0.4, w);
       cheeks(cr, cx, cy, r);
       break;
+    case Mood::Sad:
+      for (double s : {-1.0, 1.0}) wide_eye(cr, cx + s * ex, ey, r * 0.28, r * 0.34, s * 0.2, 0.8, r * 0.13);
+      smile(cr, cx, cy + r * 0.55, r * 0.34, -r * 0.14, w);
+      break;
   }
 }
 
@@ -272,6 +276,9 @@ void face_red(cairo_t* cr, double cx, double cy, double r, Mood mood) {
       break;
     case Mood::Cheer:
       open_mouth(cr, cx, cy + r * 0.32, r * 0.74, r * 0.38, w, true);
+      break;
+    case Mood::Sad:
+      smile(cr, cx, cy + r * 0.55, r * 0.4, -r * 0.15, w);
       break;
   }
 }
@@ -304,6 +311,15 @@ void face_grey(cairo_t* cr, double cx, double cy, double r, Mood mood) {
       for (double s : {-1.0, 1.0}) closed_eye(cr, cx + s * ex, ey, r * 0.3, w);
       open_mouth(cr, cx, cy + r * 0.3, r * 0.56, r * 0.34, w);
       break;
+    case Mood::Sad:
+      for (double s : {-1.0, 1.0}) {  // worried brows, high in the middle
+        dot_eye(cr, cx + s * ex, ey, r * 0.11);
+        cairo_move_to(cr, cx + s * r * 0.16, ey - r * 0.36);
+        cairo_line_to(cr, cx + s * r * 0.46, ey - r * 0.24);
+        stroke_ink(cr, w);
+      }
+      smile(cr, cx, cy + r * 0.5, r * 0.36, -r * 0.14, w);
+      break;
   }
 }
 
@@ -331,6 +347,10 @@ void face_green(cairo_t* cr, double cx, double cy, double r, Mood mood) {
       closed_eye(cr, cx + ex, ey, r * 0.3, w);
       open_mouth(cr, cx, cy + r * 0.34, r * 0.6, r * 0.36, w);
       cheeks(cr, cx, cy, r);
+      break;
+    case Mood::Sad:
+      for (double s : {-1.0, 1.0}) dot_eye(cr, cx + s * ex, ey, r * 0.11);
+      smile(cr, cx, cy + r * 0.5, r * 0.34, -r * 0.13, w);
       break;
   }
   bow(cr, cx + r * 0.42, cy - r * 0.78, r * (mood == Mood::Lively || mood == Mood::Cheer ? 0.46 : 0.42));
@@ -364,16 +384,16 @@ void spark(cairo_t* cr, double x, double y, double s, bool rays) {
 
 void bomb(cairo_t* cr, double cx, double cy, double r, Mood mood) {
   const BubbleColours& c = palette::bomb;
-  const double scale = mood == Mood::Pop ? 1.0 : 0.88;
-  const double br = r * scale, bx = cx - r * 0.08, by = cy + r * 0.1;
+  const double scale = mood == Mood::Pop ? 1.0 : 0.8;
+  const double br = r * scale, bx = cx - r * 0.12, by = cy + r * 0.14;
   const double w = line_for(r);
   // Fuse: from the cap towards the top right.
   const double capx = bx + br * 0.62, capy = by - br * 0.62;
   cairo_move_to(cr, capx + br * 0.1, capy - br * 0.1);
   cairo_curve_to(cr, capx + br * 0.35, capy - br * 0.45, capx + br * 0.55, capy - br * 0.15, capx + br * 0.62,
                  capy - br * 0.45);
-  set_source(cr, rgb(0x8A6A3A));
-  cairo_set_line_width(cr, std::max(1.2, br * 0.13));
+  set_source(cr, rgb(0x5A3A12));
+  cairo_set_line_width(cr, std::max(1.6, br * 0.16));
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
   body(cr, bx, by, br, br, c);
@@ -396,6 +416,7 @@ void bomb(cairo_t* cr, double cx, double cy, double r, Mood mood) {
     case Mood::Lively: spark(cr, sx, sy, r * 0.3, true); break;
     case Mood::Pop: spark(cr, sx, sy, r * 0.36, true); break;
     case Mood::Cheer: spark(cr, sx, sy, r * 0.3, true); break;
+    case Mood::Sad: break;  // the fuse has gone out
   }
   if (mood == Mood::Lively) {  // the bomb grins when it is about to go
     for (double s : {-1.0, 1.0}) {
@@ -403,12 +424,11 @@ void bomb(cairo_t* cr, double cx, double cy, double r, Mood mood) {
       set_source(cr, kWhite);
       cairo_fill(cr);
     }
-    smile(cr, bx, by + br * 0.38, br * 0.5, br * 0.16, w);
-    cairo_move_to(cr, bx - br * 0.25, by + br * 0.38);
+    cairo_move_to(cr, bx - br * 0.28, by + br * 0.36);
+    cairo_curve_to(cr, bx - br * 0.12, by + br * 0.55, bx + br * 0.12, by + br * 0.55, bx + br * 0.28, by + br * 0.36);
     set_source(cr, kWhite);
-    cairo_move_to(cr, bx - br * 0.25, by + br * 0.4);
-    cairo_curve_to(cr, bx - br * 0.12, by + br * 0.52, bx + br * 0.12, by + br * 0.52, bx + br * 0.25, by + br * 0.4);
-    cairo_set_line_width(cr, w);
+    cairo_set_line_width(cr, w * 1.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
   }
 }
@@ -487,12 +507,15 @@ void sparkle(cairo_t* cr, double cx, double cy, double r) {
     cairo_curve_to(cr, x - s * 0.12, y + s * 0.12, x - s * 0.12, y + s * 0.12, x - s, y);
     cairo_curve_to(cr, x - s * 0.12, y - s * 0.12, x - s * 0.12, y - s * 0.12, x, y - s);
     cairo_close_path(cr);
-    radial_fill(cr, x, y, x, y, s, kWhite, rgb(0xFFA6D6), palette::pink);
-    cairo_fill(cr);
+    radial_fill(cr, x, y, x, y, s, kWhite, rgb(0xFF8CC8), rgb(0xE8358F));
+    cairo_fill_preserve(cr);
+    set_source(cr, with_alpha(rgb(0xA3135E), 0.8));
+    cairo_set_line_width(cr, std::max(0.6, s * 0.08));
+    cairo_stroke(cr);
   };
-  star(cx, cy, r * 0.62);
-  star(cx + r * 0.55, cy - r * 0.5, r * 0.26);
-  star(cx - r * 0.5, cy + r * 0.52, r * 0.2);
+  star(cx, cy, r * 0.9);
+  star(cx + r * 0.62, cy - r * 0.58, r * 0.36);
+  star(cx - r * 0.6, cy + r * 0.6, r * 0.3);
 }
 
 Canvas cursor() {

@@ -12,6 +12,7 @@ enum class Mood {
   Lively,  // under the pointer
   Pop,     // popping, drawn smaller
   Cheer,   // the big face beside the board during a removal
+  Sad,     // on the panels that end or leave a game
 };
 
 // Bubble kind 1..4, or the bomb for 5, centred at (cx, cy) with radius r.

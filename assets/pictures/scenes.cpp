@@ -391,9 +391,9 @@ Canvas question_panel(const Canvas& plain, bool quit) {
   cairo_t* cr = c.cr();
   lettering(cr, headline(40), quit ? "Quit this game?" : "New game?", 226, 46, Align::Centre);
   if (quit) {
-    bubble(cr, 3, 226, 186, 46, Mood::Pop);
-    bubble(cr, 1, 132, 206, 26, Mood::Pop);
-    bubble(cr, 4, 320, 206, 26, Mood::Pop);
+    bubble(cr, 3, 226, 180, 46, Mood::Sad);
+    bubble(cr, 1, 132, 206, 26, Mood::Sad);
+    bubble(cr, 4, 320, 206, 26, Mood::Sad);
     body_text(cr, "YES returns to the title screen; the best scores are saved.\nNO goes back to the game.", 226,
               256, 380);
   } else {
@@ -414,7 +414,7 @@ Canvas ranking_panel(const Canvas& plain) {
   bubble(cr, 1, 86, 54, 20, Mood::Cheer);
   bubble(cr, 2, 366, 54, 20, Mood::Cheer);
   text(cr, Font::Sans, 14, "The eight best expert games on this computer", 226, 90, palette::ink, Align::Centre);
-  text(cr, Font::Sans, 12, "Compare with players everywhere:", 212, 138, with_alpha(palette::ink, 0.8), Align::Right);
+  text(cr, Font::Sans, 12, "Players everywhere:", 212, 138, with_alpha(palette::ink, 0.8), Align::Right);
   pill(cr, 218, 137, 207, 16, "CHECK INTERNET SCORE RANKING", Font::Narrow, 10.5, Look::Idle);
   const Box& f = kRankingField;
   inset(cr, f.x, f.y, f.w, f.h, 6, rgb(0xFFFDF3));
@@ -505,6 +505,11 @@ Canvas congratulation_panel(const Canvas& plain) {
   cairo_rectangle(cr, n.x, n.y, n.w, n.h);
   set_source(cr, rgb(0xF9F9F9));
   cairo_fill(cr);
+  // A round socket for the OK button.
+  const Box& ok = layout::kOk;
+  cairo_arc(cr, ok.x + 20, ok.y + 20, 19.5, 0, 2 * M_PI);
+  set_source(cr, with_alpha(palette::ink, 0.18));
+  cairo_fill(cr);
   return c;
 }
 
@@ -564,9 +569,9 @@ Canvas game_over_panel(const Canvas& plain) {
   Canvas c = panel_base(plain);
   cairo_t* cr = c.cr();
   lettering(cr, headline(52), "Game Over", 226, 40, Align::Centre);
-  bubble(cr, 3, 226, 180, 48, Mood::Pop);
-  bubble(cr, 5, 140, 206, 20, Mood::Calm);
-  bubble(cr, 2, 312, 206, 22, Mood::Calm);
+  bubble(cr, 3, 226, 176, 48, Mood::Sad);
+  bubble(cr, 5, 136, 206, 22, Mood::Sad);
+  bubble(cr, 2, 316, 206, 24, Mood::Sad);
   body_text(cr, "No more moves. Each bubble left on the board took five points.", 226, 262, 380, 15);
   text(cr, Font::Sans, 15, "Click", 170, 330, palette::ink, Align::Right);
   pill(cr, 178, 328, 96, 22, "NEW GAME", Font::SansBold, 11, Look::Hover);
