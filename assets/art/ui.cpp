@@ -81,7 +81,7 @@ void lettering(cairo_t* cr, const Lettering& s, std::string_view txt, double x, 
   cairo_restore(cr);
 }
 
-void logo(cairo_t* cr, double cx, double y, double px) {
+void logo(cairo_t* cr, double cx, double y, double px, const double* letter_scale) {
   Lettering style{Font::SansBold, px, palette::cream, palette::gold, palette::ink, px * 0.09, px * 0.02,
                   px * 0.07};
   // Letters dance on the baseline, each a touch tilted, like bubbles at rest.
@@ -97,10 +97,16 @@ void logo(cairo_t* cr, double cx, double y, double px) {
   }
   double x = cx - total / 2;
   for (int i = 0; i < 7; ++i) {
+    const double scale = letter_scale ? letter_scale[i] : 1.0;
+    if (scale <= 0.01) {
+      x += widths[i] + gap;
+      continue;
+    }
     cairo_save(cr);
     const double lx = x + widths[i] / 2, ly = y + px * kLift[i];
     cairo_translate(cr, lx, ly + px * 0.6);
     cairo_rotate(cr, kTilt[i]);
+    cairo_scale(cr, scale, scale);
     cairo_translate(cr, -lx, -(ly + px * 0.6));
     Lettering letter = style;
     if (i == 0) letter.top = rgb(0xFFF7C0), letter.bottom = palette::coral;

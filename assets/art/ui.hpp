@@ -21,8 +21,9 @@ struct Lettering {
 };
 void lettering(cairo_t* cr, const Lettering& style, std::string_view text, double x, double y, Align align);
 
-// The "Tresvin" logo with its top edge at y, centred on cx, letters `px` high.
-void logo(cairo_t* cr, double cx, double y, double px);
+// The "Tresvin" logo with its top edge at y, centred on cx, letters `px` high. `letter_scale`, when given,
+// holds seven sizes (1 = full) by which each letter is drawn about its own centre, for the intro's pop-in.
+void logo(cairo_t* cr, double cx, double y, double px, const double* letter_scale = nullptr);
 
 // A paper card with a gold frame filling (x, y, w, h).
 void card(cairo_t* cr, double x, double y, double w, double h, double radius);
