@@ -170,7 +170,7 @@ std::optional<SmfInfo> read_smf(std::span<const unsigned char> bytes) {
         const int kind = b & 0xF0;
         const std::size_t data = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
         if (at + data > end) return std::nullopt;
-        if (kind == 0x90 && bytes[at + 1] > 0) ++info.notes;
+        if (kind == 0x90 && bytes[at + 1] > 0) info.notes.push_back({tick, b & 0x0F, bytes[at], bytes[at + 1]});
         if (kind == 0xC0) info.programs.push_back(bytes[at]);
         at += data;
       }

@@ -42,13 +42,18 @@ class Track {
 // A format-1 file of the tracks; every track ends at the same tick, `end_tick`.
 std::vector<unsigned char> smf(const std::vector<Track>& tracks, int ticks_per_quarter, std::uint32_t end_tick);
 
+struct NoteOn {
+  std::uint32_t tick;
+  int channel, key, velocity;
+};
+
 struct SmfInfo {
   int format = 0;
   int tracks = 0;
   int ticks_per_quarter = 0;
   std::uint32_t end_tick = 0;  // the latest end-of-track
   double seconds = 0;          // the length, following every tempo change
-  int notes = 0;               // note-ons with a velocity above zero
+  std::vector<NoteOn> notes;   // note-ons with a velocity above zero, track by track
   std::vector<int> programs;   // program changes, in file order
 };
 

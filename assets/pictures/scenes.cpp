@@ -407,7 +407,9 @@ Canvas question_panel(const Canvas& plain, bool quit) {
 
 constexpr Box kRankingField{24, 176, 404, 226};
 
-Canvas ranking_panel(const Canvas& plain) {
+// The ranking panel; `with_button` draws the idle CHECK INTERNET SCORE RANKING button into it (the picture shown),
+// without it the panel is the background that the button's own pictures are drawn on.
+Canvas ranking_panel(const Canvas& plain, bool with_button) {
   Canvas c = panel_base(plain);
   cairo_t* cr = c.cr();
   lettering(cr, headline(40), "Ranking", 226, 22, Align::Centre);
@@ -415,7 +417,10 @@ Canvas ranking_panel(const Canvas& plain) {
   bubble(cr, 2, 366, 54, 20, Mood::Cheer);
   text(cr, Font::Sans, 14, "The eight best expert games on this computer", 226, 90, palette::ink, Align::Centre);
   text(cr, Font::Sans, 12, "Players everywhere:", 212, 138, with_alpha(palette::ink, 0.8), Align::Right);
-  pill(cr, 218, 137, 207, 16, "CHECK INTERNET SCORE RANKING", Font::Narrow, 10.5, Look::Idle);
+  if (with_button) {
+    const Box& b = layout::kButton[12];
+    pill(cr, b.x, b.y, b.w, b.h, layout::kButtonLabel[12], Font::Narrow, 10.5, Look::Idle);
+  }
   const Box& f = kRankingField;
   inset(cr, f.x, f.y, f.w, f.h, 6, rgb(0xFFFDF3));
   // Column heads over the fixed-pitch entry rows (14-pixel Courier-style lettering, 8.4 pixels a character).
@@ -622,11 +627,11 @@ std::vector<NamedPicture> all_pictures() {
 
   // A bare panel card: the background of the answer badges of both questions.
   const Canvas plain_panel = panel_base(splain);
-  const Canvas ranking = ranking_panel(splain);
+  const Canvas ranking = ranking_panel(splain, false);
   const Canvas congratulation = congratulation_panel(splain);
   add("panel/quit", question_panel(splain, true));
   add("panel/new-game", question_panel(splain, false));
-  add("panel/ranking", ranking.crop(0, 0, 452, 437));
+  add("panel/ranking", ranking_panel(splain, true));
   add("panel/about", about_panel(splain));
   add("panel/congratulation", congratulation.crop(0, 0, 452, 437));
   add("panel/you-win", you_win_panel(splain));

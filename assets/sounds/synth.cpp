@@ -93,13 +93,14 @@ double peak(const Buffer& b) {
 }
 
 double loudness(const Buffer& b) {
-  const std::size_t window = kRate / 20;
+  // Only whole windows count (a sound shorter than one window is one window): a lone sharp sample at the start
+  // must not pass for a loud sound.
+  const std::size_t window = std::min<std::size_t>(kRate / 20, b.size());
   double best = 0, sum = 0;
   for (std::size_t i = 0; i < b.size(); ++i) {
     sum += static_cast<double>(b[i]) * b[i];
     if (i >= window) sum -= static_cast<double>(b[i - window]) * b[i - window];
-    const std::size_t n = std::min(i + 1, window);
-    best = std::max(best, std::sqrt(std::max(0.0, sum) / static_cast<double>(n)));
+    if (i + 1 >= window) best = std::max(best, std::sqrt(std::max(0.0, sum) / static_cast<double>(window)));
   }
   return best;
 }
