@@ -398,7 +398,7 @@ Canvas question_panel(const Canvas& plain, bool quit) {
               256, 380);
   } else {
     cast_row(cr, 226, 186, 26, 70, Mood::Lively);
-    body_text(cr, "YES ends the game in progress and deals a fresh board.\nNO goes back to the game.", 226, 256, 380);
+    body_text(cr, "YES ends this game and deals a fresh board.\nNO goes back to the game.", 226, 256, 380);
   }
   answer(cr, layout::kButton[6], true, Look::Idle);
   answer(cr, layout::kButton[7], false, Look::Idle);
