@@ -56,6 +56,31 @@ void stage(cairo_t* cr, double w, double h, unsigned seed) {
   cairo_restore(cr);
 }
 
+void title_stage(cairo_t* cr, double w, double h) {
+  stage(cr, w, h, 7);
+  cairo_pattern_t* spot = cairo_pattern_create_radial(w / 2, 100, 10, w / 2, 100, 260);
+  cairo_pattern_add_color_stop_rgba(spot, 0, 1, 0.85, 0.5, 0.35);
+  cairo_pattern_add_color_stop_rgba(spot, 1, 1, 0.85, 0.5, 0);
+  cairo_set_source(cr, spot);
+  cairo_pattern_destroy(spot);
+  cairo_paint(cr);
+}
+
+void title_tagline(cairo_t* cr) {
+  text(cr, Font::SansBold, 15, "POP THE BUBBLES  \u2022  CHAIN THE BOMBS", 320, 160, palette::gold, Align::Centre);
+}
+
+void ground_shadow(cairo_t* cr, const TitleActor& a, double size) {
+  if (size <= 0.01) return;
+  cairo_save(cr);
+  cairo_translate(cr, a.x, kTitleGround);
+  cairo_scale(cr, a.r * 0.9 * size, a.r * 0.18 * size);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  set_source(cr, with_alpha(rgb(0x0A0822), 0.45));
+  cairo_fill(cr);
+}
+
 void lettering(cairo_t* cr, const Lettering& s, std::string_view txt, double x, double y, Align align) {
   cairo_save(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

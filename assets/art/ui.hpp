@@ -21,6 +21,23 @@ struct Lettering {
 };
 void lettering(cairo_t* cr, const Lettering& style, std::string_view text, double x, double y, Align align);
 
+// The title scene, shared by the title picture and the last frame of the intro video that leads into it.
+struct TitleActor {
+  int kind;
+  double x, y, r;
+};
+inline constexpr TitleActor kTitleCast[5] = {
+    {1, 128, 244, 30}, {2, 224, 226, 33}, {5, 320, 246, 36}, {3, 416, 228, 31}, {4, 512, 244, 30}};
+inline constexpr double kTitleGround = 292;  // where the cast's shadows lie
+inline constexpr double kTitleSparkles[3][3] = {{176, 196, 12}, {470, 194, 10}, {372, 190, 8}};  // x, y, size
+inline constexpr double kTitleLogoY = 34, kTitleLogoSize = 104;
+// The stage with a warm spotlight behind the logo.
+void title_stage(cairo_t* cr, double w, double h);
+// The line under the logo.
+void title_tagline(cairo_t* cr);
+// A soft oval shadow on the ground under an actor, `size` from 0 to 1 as it grows in.
+void ground_shadow(cairo_t* cr, const TitleActor& a, double size = 1);
+
 // The "Tresvin" logo with its top edge at y, centred on cx, letters `px` high. `letter_scale`, when given,
 // holds seven sizes (1 = full) by which each letter is drawn about its own centre, for the intro's pop-in.
 void logo(cairo_t* cr, double cx, double y, double px, const double* letter_scale = nullptr);

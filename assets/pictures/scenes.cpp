@@ -35,37 +35,15 @@ void body_text(cairo_t* cr, std::string_view s, double cx, double y, double widt
 Canvas title_base() {
   Canvas c(640, 480);
   cairo_t* cr = c.cr();
-  stage(cr, 640, 480, 7);
-  // A soft spotlight behind the logo.
-  cairo_pattern_t* spot = cairo_pattern_create_radial(320, 100, 10, 320, 100, 260);
-  cairo_pattern_add_color_stop_rgba(spot, 0, 1, 0.85, 0.5, 0.35);
-  cairo_pattern_add_color_stop_rgba(spot, 1, 1, 0.85, 0.5, 0);
-  cairo_set_source(cr, spot);
-  cairo_pattern_destroy(spot);
-  cairo_paint(cr);
-  logo(cr, 320, 34, 104);
-  text(cr, Font::SansBold, 15, "POP THE BUBBLES  \u2022  CHAIN THE BOMBS", 320, 160, palette::gold, Align::Centre);
-  // The cast, bobbing where the mode banners appear.
-  struct Actor {
-    int kind;
-    double x, y, r;
-  };
-  static constexpr Actor kCast[] = {{1, 128, 244, 30}, {2, 224, 226, 33}, {5, 320, 246, 36},
-                                    {3, 416, 228, 31}, {4, 512, 244, 30}};
-  for (const Actor& a : kCast) {
-    cairo_save(cr);
-    // A shadow pool on the ground below each one.
-    cairo_translate(cr, a.x, 292);
-    cairo_scale(cr, a.r * 0.9, a.r * 0.18);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    set_source(cr, with_alpha(rgb(0x0A0822), 0.45));
-    cairo_fill(cr);
+  title_stage(cr, 640, 480);
+  logo(cr, 320, kTitleLogoY, kTitleLogoSize);
+  title_tagline(cr);
+  // The cast stands where the mode banners appear.
+  for (const TitleActor& a : kTitleCast) {
+    ground_shadow(cr, a);
     bubble(cr, a.kind, a.x, a.y, a.r, a.kind == 5 ? Mood::Calm : Mood::Lively);
   }
-  sparkle(cr, 176, 196, 12);
-  sparkle(cr, 470, 194, 10);
-  sparkle(cr, 372, 190, 8);
+  for (const auto& s : kTitleSparkles) sparkle(cr, s[0], s[1], s[2]);
   text(cr, Font::Sans, 10, "Esc hides the game \u2022 all art, sound and music made by Tresvin's own programs", 320,
        463, with_alpha(palette::cream, 0.55), Align::Centre);
   return c;
@@ -309,30 +287,21 @@ Canvas big_face(const Canvas& plain_base, int kind) {
 
 // ---- cells ----
 
+// A cell picture: sand with one thing drawn on it.
+template <typename Draw>
+Canvas sand_cell(Draw draw) {
+  Canvas c(25, 25);
+  set_source(c.cr(), palette::sand);
+  cairo_paint(c.cr());
+  draw(c.cr());
+  return c;
+}
+
 Canvas cell(int kind, Mood mood) {
-  Canvas c(25, 25);
-  cairo_t* cr = c.cr();
-  set_source(cr, palette::sand);
-  cairo_paint(cr);
-  if (mood == Mood::Pop) bubble(cr, kind, 12.5, 12.5, 7.4, Mood::Pop);
-  else bubble(cr, kind, 12.5, 12.3, 10.6, mood);
-  return c;
-}
-
-Canvas burst_cell() {
-  Canvas c(25, 25);
-  set_source(c.cr(), palette::sand);
-  cairo_paint(c.cr());
-  burst(c.cr(), 12.5, 12.5, 12);
-  return c;
-}
-
-Canvas sparkle_cell() {
-  Canvas c(25, 25);
-  set_source(c.cr(), palette::sand);
-  cairo_paint(c.cr());
-  sparkle(c.cr(), 12.5, 12.5, 9);
-  return c;
+  return sand_cell([&](cairo_t* cr) {
+    if (mood == Mood::Pop) bubble(cr, kind, 12.5, 12.5, 7.4, Mood::Pop);
+    else bubble(cr, kind, 12.5, 12.3, 10.6, mood);
+  });
 }
 
 // ---- overlay panels ----
@@ -638,9 +607,9 @@ std::vector<NamedPicture> all_pictures() {
   add("panel/ready", ready_panel(splain));
   add("panel/game-over", game_over_panel(splain));
 
-  add("cell/0", burst_cell());
+  add("cell/0", sand_cell([](cairo_t* cr) { burst(cr, 12.5, 12.5, 12); }));
   for (int k = 1; k <= 5; ++k) add("cell/" + std::to_string(k), cell(k, Mood::Calm));
-  add("cell/6", sparkle_cell());
+  add("cell/6", sand_cell([](cairo_t* cr) { sparkle(cr, 12.5, 12.5, 9); }));
   for (int k = 1; k <= 5; ++k) add("cell-hover/" + std::to_string(k), cell(k, Mood::Lively));
   for (int k = 1; k <= 5; ++k) add("cell-pop/" + std::to_string(k), cell(k, Mood::Pop));
   for (int k = 1; k <= 5; ++k) add("big-face/" + std::to_string(k), big_face(splain, k));

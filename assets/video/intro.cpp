@@ -44,25 +44,16 @@ double ease_in(double u) { return clamp01(u) * clamp01(u); }
 
 // ---- the picture ----
 
-struct Actor {
-  int kind;
-  double x, y, r, arrive;  // final place (as on the title screen) and when it arrives
-};
-// The cast stands where it stands on the title screen.
-constexpr Actor kCast[] = {{1, 128, 244, 30, 0.3}, {2, 224, 226, 33, 0.55}, {3, 416, 228, 31, 0.8},
-                           {4, 512, 244, 30, 1.05}, {5, 320, 246, 36, 2.8}};
+// When each of the title screen's cast arrives, by kind.
+double arrival(int kind) {
+  static constexpr double kArrive[6] = {0, 0.3, 0.55, 0.8, 1.05, 2.8};
+  return kArrive[kind];
+}
 constexpr double kBombDrop = 1.35, kBoom = 2.3, kLogo = 2.5;
 
 art::Canvas background() {
   art::Canvas c(kWidth, kHeight);
-  cairo_t* cr = c.cr();
-  art::stage(cr, kWidth, kHeight, 7);
-  cairo_pattern_t* spot = cairo_pattern_create_radial(320, 100, 10, 320, 100, 260);
-  cairo_pattern_add_color_stop_rgba(spot, 0, 1, 0.85, 0.5, 0.35);
-  cairo_pattern_add_color_stop_rgba(spot, 1, 1, 0.85, 0.5, 0);
-  cairo_set_source(cr, spot);
-  cairo_pattern_destroy(spot);
-  cairo_paint(cr);
+  art::title_stage(c.cr(), kWidth, kHeight);
   return c;
 }
 
@@ -70,22 +61,17 @@ void draw_frame(const art::Canvas& back, art::Canvas& frame, double t) {
   cairo_t* cr = frame.cr();
   frame.paint(back, 0, 0);
   // The four bubbles float up from below and settle with a bounce, then bob.
-  for (const Actor& a : kCast) {
+  for (const art::TitleActor& a : art::kTitleCast) {
     if (a.kind == 5) continue;
-    const double u = (t - a.arrive) / 0.8;
+    const double u = (t - arrival(a.kind)) / 0.8;
     if (u <= 0) continue;
-    const double y = 560 + (a.y - 560) * ease_out_back(u) + (u > 1 ? 3 * std::sin((t - a.arrive - 0.8) * 5) : 0);
-    cairo_save(cr);
-    cairo_translate(cr, a.x, 292);
-    cairo_scale(cr, a.r * 0.9 * clamp01(u), a.r * 0.18 * clamp01(u));
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    art::set_source(cr, art::with_alpha(art::rgb(0x0A0822), 0.45));
-    cairo_fill(cr);
+    const double y =
+        560 + (a.y - 560) * ease_out_back(u) + (u > 1 ? 3 * std::sin((t - arrival(a.kind) - 0.8) * 5) : 0);
+    art::ground_shadow(cr, a, clamp01(u));
     art::bubble(cr, a.kind, a.x, y, a.r, t > kBoom && t < kBoom + 0.6 ? art::Mood::Pop : art::Mood::Lively);
   }
   // The bomb drops, bounces once and goes off.
-  const Actor& bomb = kCast[4];
+  const art::TitleActor& bomb = art::kTitleCast[2];
   if (t >= kBombDrop && t < kBoom) {
     const double u = (t - kBombDrop) / 0.55;
     double y = -60 + (bomb.y + 60) * ease_in(u);
@@ -101,36 +87,28 @@ void draw_frame(const art::Canvas& back, art::Canvas& frame, double t) {
     cairo_set_source_rgba(cr, 1, 1, 0.92, std::max(0.0, 0.85 - u * 1.6));
     cairo_paint(cr);
   }
-  const double pop = t >= bomb.arrive ? ease_out_back((t - bomb.arrive) / 0.35) : 0;
+  const double pop = t >= arrival(5) ? ease_out_back((t - arrival(5)) / 0.35) : 0;
   if (pop > 0.02) {  // a fresh bomb pops into its place
-    const double s = pop;
-    cairo_save(cr);
-    cairo_translate(cr, bomb.x, 292);
-    cairo_scale(cr, bomb.r * 0.9 * s, bomb.r * 0.18 * s);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    art::set_source(cr, art::with_alpha(art::rgb(0x0A0822), 0.45));
-    cairo_fill(cr);
-    art::bubble(cr, 5, bomb.x, bomb.y, bomb.r * s, art::Mood::Calm);
+    art::ground_shadow(cr, bomb, pop);
+    art::bubble(cr, 5, bomb.x, bomb.y, bomb.r * pop, art::Mood::Calm);
   }
   // The logo bursts out letter by letter.
   if (t >= kLogo) {
     double scales[7];
     for (int i = 0; i < 7; ++i) scales[i] = std::max(0.0, ease_out_back((t - kLogo - i * 0.1) / 0.32));
-    art::logo(cr, 320, 34, 104, scales);
+    art::logo(cr, 320, art::kTitleLogoY, art::kTitleLogoSize, scales);
   }
   if (t >= 3.6) {
     cairo_push_group(cr);
-    art::text(cr, art::Font::SansBold, 15, "POP THE BUBBLES  \u2022  CHAIN THE BOMBS", 320, 160, art::palette::gold,
-              art::Align::Centre);
+    art::title_tagline(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, clamp01((t - 3.6) / 0.6));
   }
   if (t >= 4.0) {  // twinkles where the title screen has its sparkles
-    const double p[3][3] = {{176, 196, 12}, {470, 194, 10}, {372, 190, 8}};
     for (int i = 0; i < 3; ++i) {
+      const auto& p = art::kTitleSparkles[i];
       const double s = 0.6 + 0.4 * std::sin((t - 4.0) * 6 + i * 2.1);
-      art::sparkle(cr, p[i][0], p[i][1], p[i][2] * s * clamp01((t - 4.0 - i * 0.2) / 0.3));
+      art::sparkle(cr, p[0], p[1], p[2] * s * clamp01((t - 4.0 - i * 0.2) / 0.3));
     }
   }
   // Fade in from black.
@@ -153,9 +131,9 @@ sound::Buffer sound_track() {
     render(b, {.length = kSeconds, .f0 = sound::key_hz(key), .wave = Wave::Triangle, .gain = 0.08, .attack = 1.2,
                .release = 0.8, .vibrato_hz = 4, .vibrato_semitones = 0.05});
   // Each bubble arrives with a pop.
-  for (const Actor& a : kCast) {
+  for (const art::TitleActor& a : art::kTitleCast) {
     if (a.kind == 5) continue;
-    render(b, {.start = a.arrive + 0.35, .length = 0.08, .f0 = 900.0 + 120.0 * a.kind, .f1 = 380, .gain = 0.6,
+    render(b, {.start = arrival(a.kind) + 0.35, .length = 0.08, .f0 = 900.0 + 120.0 * a.kind, .f1 = 380, .gain = 0.6,
                .attack = 0.001, .decay = 35, .release = 0.01});
   }
   // The bomb whistles down, bounces with a thud, hisses, and goes off.
