@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "music/smf.hpp"
 #include "wav_reader.hpp"
@@ -126,6 +129,40 @@ TEST(Music, EveryTuneIsAGeneralMidiFileOfOneToTwoMinutes) {
     EXPECT_LT(info->notes.back().tick, info->end_tick);
   }
 }
+
+// Rendered through FluidSynth with the General MIDI soundfont at the game's synthesiser gain (0.5): each tune is
+// heard, never clips, and keeps a steady level from start to end.
+class Rendered : public testing::TestWithParam<const char*> {};
+
+TEST_P(Rendered, TuneIsAudibleUnclippedAndSteady) {
+  const fs::path wav = fs::temp_directory_path() / (std::string("tresvin-render-") + GetParam() + "-" +
+                                                    std::to_string(getpid()) + ".wav");
+  const std::string command = std::string("'") + TRESVIN_RENDER_MIDI + "' '" +
+                              (kRun / "sou" / (std::string(GetParam()) + ".mid")).string() + "' '" + wav.string() + "' 0.5";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto w = tresvin::test::read_wav(slurp(wav));
+  fs::remove(wav);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->channels, 2);
+  EXPECT_GE(w->seconds(), 60.0);
+  const Level l = level(*w);
+  EXPECT_LT(l.peak, 0.7);
+  // Five-second windows, leaving out the intro and the ending: none is quiet, none stands out.
+  const std::size_t window = static_cast<std::size_t>(5 * w->rate * w->channels);
+  std::vector<double> rms;
+  for (std::size_t start = window; start + 2 * window <= w->samples.size(); start += window) {
+    double sum = 0;
+    for (std::size_t i = start; i < start + window; ++i) sum += std::pow(w->samples[i] / 32768.0, 2);
+    rms.push_back(std::sqrt(sum / static_cast<double>(window)));
+  }
+  ASSERT_FALSE(rms.empty());
+  const double lo = *std::min_element(rms.begin(), rms.end()), hi = *std::max_element(rms.begin(), rms.end());
+  EXPECT_GT(lo, 0.015);
+  EXPECT_LT(hi / lo, 1.6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, Rendered, testing::Values("back", "back1", "back2", "back3", "back4", "back5"),
+                         [](const testing::TestParamInfo<const char*>& tune) { return std::string(tune.param); });
 
 std::map<std::string, std::string> probe(const std::string& entries, const std::string& stream) {
   std::map<std::string, std::string> out;
