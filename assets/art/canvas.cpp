@@ -39,7 +39,7 @@ void vertical_gradient(cairo_t* cr, double y0, double y1, Colour top, Colour bot
   cairo_pattern_destroy(p);
 }
 
-Canvas::Canvas(int width, int height, bool alpha) : width_(width), height_(height), alpha_(alpha) {
+Canvas::Canvas(int width, int height, bool alpha) : width_(width), height_(height) {
   surface_ = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
   cr_ = cairo_create(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot create a drawing surface");
@@ -54,20 +54,18 @@ Canvas::Canvas(Canvas&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)),
       cr_(std::exchange(other.cr_, nullptr)),
       width_(other.width_),
-      height_(other.height_),
-      alpha_(other.alpha_) {}
+      height_(other.height_) {}
 
 Canvas& Canvas::operator=(Canvas&& other) noexcept {
   std::swap(surface_, other.surface_);
   std::swap(cr_, other.cr_);
   std::swap(width_, other.width_);
   std::swap(height_, other.height_);
-  std::swap(alpha_, other.alpha_);
   return *this;
 }
 
-Canvas Canvas::crop(int x, int y, int w, int h, bool alpha) const {
-  Canvas out(w, h, alpha);
+Canvas Canvas::crop(int x, int y, int w, int h) const {
+  Canvas out(w, h);
   cairo_set_source_surface(out.cr(), surface_, -x, -y);
   cairo_set_operator(out.cr(), CAIRO_OPERATOR_SOURCE);
   cairo_paint(out.cr());
@@ -209,11 +207,7 @@ void place(cairo_t* cr, PangoLayout* layout, double x, double y, Align align) {
 }  // namespace
 
 TextSize measure(cairo_t* cr, Font font, double px, std::string_view text) {
-  return measure_spaced(cr, font, px, text, 0);
-}
-
-TextSize measure_spaced(cairo_t* cr, Font font, double px, std::string_view text, double letter_spacing) {
-  PangoLayout* layout = make_layout(cr, font, px, text, letter_spacing, 0);
+  PangoLayout* layout = make_layout(cr, font, px, text, 0, 0);
   const TextSize size = layout_size(layout);
   g_object_unref(layout);
   return size;

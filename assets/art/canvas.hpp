@@ -39,10 +39,9 @@ class Canvas {
   cairo_surface_t* surface() const { return surface_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  bool alpha() const { return alpha_; }
 
   // A copy of the rectangle (x, y, w, h) as a new canvas.
-  Canvas crop(int x, int y, int w, int h, bool alpha = false) const;
+  Canvas crop(int x, int y, int w, int h) const;
   // Paints `other` with its top-left corner at (x, y), scaled by `scale` (nearest neighbour when scaled).
   void paint(const Canvas& other, double x, double y, double scale = 1.0) const;
   std::vector<unsigned char> png() const;
@@ -51,7 +50,6 @@ class Canvas {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   int width_ = 0, height_ = 0;
-  bool alpha_ = false;
 };
 
 // The lettering. Only font files from the project's own font packages are used, loaded by path, so that the
@@ -78,8 +76,6 @@ void text(cairo_t* cr, Font font, double px, std::string_view text, double x, do
 // Adds the outline of the text to the current path instead of drawing it (for outlined lettering).
 void text_path(cairo_t* cr, Font font, double px, std::string_view text, double x, double y,
                Align align = Align::Left, double letter_spacing = 0);
-// Text measure/draw with extra space between letters, in pixels.
-TextSize measure_spaced(cairo_t* cr, Font font, double px, std::string_view text, double letter_spacing);
 
 // Frees the lettering's font map (so that leak checkers see a clean end).
 void release_fonts();
