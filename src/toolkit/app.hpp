@@ -97,7 +97,7 @@ class Timer {
   int interval_;
   bool enabled_ = false;
   std::int64_t due_ = 0;
-  std::uint64_t serial_;
+  std::uint64_t serial_ = 0;
   friend class App;
 };
 

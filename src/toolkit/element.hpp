@@ -255,11 +255,11 @@ class TextBox : public Element {
   bool border_ = false;
   std::unique_ptr<Cache> cache_;
   friend struct Painter;
-  friend class Window;
+  friend class App;
 };
 
-// A windowed area whose drawing is the program's own, e.g. a video frame. onDraw runs on every repaint of
-// the window, with the renderer drawing into the window's frame, `where` the element's place in the frame (in
+// A windowed area whose drawing is the program's own, e.g. a video frame. Nothing is drawn under it: what
+// onDraw leaves untouched shows what lies behind. onDraw runs on every repaint of the window, with the renderer drawing into the window's frame, `where` the element's place in the frame (in
 // the window's logical pixels) and the clip set to its visible part. Call invalidate() when the drawing should
 // change (a new video frame). Textures for it are made with renderer().
 class CustomDraw : public Container {

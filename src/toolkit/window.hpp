@@ -85,6 +85,7 @@ class Window : public Container {
   Window* front_ = nullptr;
   std::unique_ptr<Impl> impl_;
   friend class App;
+  friend class Element;
 };
 
 }  // namespace tresvin::toolkit
