@@ -358,6 +358,8 @@ void App::Impl::loop(std::int64_t deadline, const std::function<bool()>& done) {
       dispatch(e);
       continue;
     }
+    // SDL ends a round of polling at a marker of its own; events queued behind it still come first.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) continue;
     if (fireDueTimer()) continue;
     paintDirty();
     if (done && done()) return;
