@@ -77,7 +77,10 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
       detail::present(*window);
     }
     if (done == total) break;
-    app.block(std::clamp<std::int64_t>(duration - elapsed, 1, framePeriod));
+    // The next frame is due one display period after this one, counted from the start so that the time
+    // spent drawing does not slow the effect down.
+    std::int64_t nextFrame = std::min(duration, (elapsed / framePeriod + 1) * framePeriod);
+    app.block(std::max<std::int64_t>(1, nextFrame - (app.now() - start)));
   }
   wi.revealTarget = nullptr;
   wi.revealTexture = nullptr;
