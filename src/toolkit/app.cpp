@@ -118,6 +118,9 @@ App::App(AppOptions options) : impl_(std::make_unique<Impl>()) {
   if (g_app != nullptr) throw std::logic_error("toolkit: only one App at a time");
   impl_->options = options;
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The software renderer shows its frames through the window system's own image transfer, not through an
+  // OpenGL context that SDL would otherwise open behind it.
+  if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
