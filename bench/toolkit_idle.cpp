@@ -1,6 +1,7 @@
 // Figures of the window toolkit on a real display (run it under Xvfb: bench/toolkit_idle.sh):
 //   idle    a 640 x 480 window with one running 1000 ms timer for 10 s: CPU seconds used
 //   reveal  the panel reveal of a 452 x 437 picture with steps 1 and 1: real duration and frames shown
+//   paint   an immediate repaint of a game-like window (256 cell boxes, labels, a panel): time per repaint
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -74,6 +75,34 @@ int main(int argc, char** argv) {
                 cpuSeconds() - cpuBefore);
     return 0;
   }
-  std::fprintf(stderr, "usage: %s idle|reveal\n", argv[0]);
+  if (mode == "paint") {
+    tk::ControlArray<tk::PictureBox> cells;
+    tk::Picture cell = gradient(25, 25);
+    for (int i = 0; i < 256; ++i) {
+      cells.add(i, form, 26 + 28 * (i % 16), 431 - 27 * (i / 16), 25, 25).setPicture(cell);
+    }
+    tk::ControlArray<tk::Label> counters;
+    for (int k = 0; k < 5; ++k) {
+      tk::Label& l = counters.add(k, form, 536, 200 + 30 * k, 40, 16);
+      l.setFont({"Arial", 9.75, true});
+      l.setAlignment(tk::Align::Center);
+      l.setCaption("PASS");
+    }
+    tk::PictureBox panel(form, 23, 23, 452, 437);
+    panel.setPicture(gradient(452, 437));
+    panel.setVisible(false);
+    app.runFor(200);
+    const int n = 200;
+    std::int64_t start = app.now();
+    double cpuBefore = cpuSeconds();
+    for (int i = 0; i < n; ++i) {
+      label.setCaption(std::to_string(i));
+      form.refresh();
+    }
+    std::printf("paint: %d immediate repaints of 256 cells and 6 labels: %.2f ms each (%.2f ms CPU)\n", n,
+                static_cast<double>(app.now() - start) / n, (cpuSeconds() - cpuBefore) * 1000.0 / n);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: %s idle|reveal|paint\n", argv[0]);
   return 2;
 }

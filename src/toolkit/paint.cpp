@@ -20,7 +20,7 @@ SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& pictur
   }
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, data->surface);
   if (t == nullptr) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, data->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   textures[data] = Cached{picture.shared(), t};
   return t;
 }
@@ -167,7 +167,9 @@ void paintContainer(Window& window, Container& c, int ax, int ay, const SDL_Rect
     SDL_RenderCopy(r, wi.revealTexture, nullptr, &box);
   } else {
     auto* custom = dynamic_cast<CustomDraw*>(&c);
-    if (custom == nullptr) fill(r, box, c.backColor());  // a custom-drawn area draws all of itself
+    const Picture::Data* pic = c.picture().data();
+    bool covered = pic != nullptr && pic->opaque && pic->surface->w >= box.w && pic->surface->h >= box.h;
+    if (custom == nullptr && !covered) fill(r, box, c.backColor());  // a custom-drawn area draws all of itself
     if (SDL_Texture* t = wi.texture(r, c.picture())) {
       SDL_Rect dst{ax, ay, c.picture().width(), c.picture().height()};
       SDL_RenderCopy(r, t, nullptr, &dst);
@@ -210,7 +212,7 @@ void paintToolTip(Window& window) {
   if (!App::exists()) return;
   App::Impl& app = App::current().impl();
   Element* e = app.toolTipShown;
-  if (e == nullptr || e->window() != &window || e->toolTip().empty()) return;
+  if (e == nullptr || e->window() != &window || e->toolTip().empty() || !e->shown()) return;
   SDL_Renderer* r = window.sdlRenderer();
   Font font{"Tahoma", 8.25, false};
   Extent size = measure(font, e->toolTip());

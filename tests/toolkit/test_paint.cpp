@@ -212,4 +212,23 @@ TEST_F(Paint, CustomDrawGetsItsPlaceEveryRepaint) {
   EXPECT_EQ(draws, 2);
 }
 
+TEST_F(Paint, ToolTipShowsWhenThePointerRests) {
+  tk::PictureBox send(*form, 36, 208, 41, 14);
+  send.setToolTip("Send the score to server.");
+  const tk::Rgb tipBack = tk::RGB(255, 255, 225);
+  auto tipShown = [&] { return boxOf(form->snapshot(), tipBack, {0, 0, 640, 480}).w > 0; };
+  app->injectMouseMove(*form, 40, 210);
+  app->runFor(300);
+  EXPECT_FALSE(tipShown());
+  app->runFor(400);
+  EXPECT_TRUE(tipShown());
+  app->injectMouseDown(*form, 40, 210);  // a press takes it away
+  app->injectMouseUp(*form, 40, 210);
+  app->processPending();
+  EXPECT_FALSE(tipShown());
+  app->injectMouseMove(*form, 300, 300);
+  app->runFor(1000);
+  EXPECT_FALSE(tipShown());  // nothing to say there
+}
+
 }  // namespace

@@ -21,7 +21,13 @@ namespace tresvin::toolkit {
 
 struct Picture::Data {
   SDL_Surface* surface = nullptr;  // ARGB8888
-  explicit Data(SDL_Surface* s) : surface(s) {}
+  bool opaque = true;              // no pixel lets anything behind it show: copied without blending
+  explicit Data(SDL_Surface* s) : surface(s) {
+    for (int y = 0; y < s->h && opaque; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
+    }
+  }
   ~Data() { SDL_FreeSurface(surface); }
   Data(const Data&) = delete;
   Data& operator=(const Data&) = delete;
