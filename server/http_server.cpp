@@ -170,6 +170,23 @@ class Connection final : public httplib::Stream {
 
 thread_local Connection* current = nullptr;
 
+// Closing a socket with unread input makes the system reset the connection, and the client may then lose the
+// refusal just sent. So stop writing, and read and drop what is still coming, within bounds, before closing.
+void linger(socket_t sock) {
+  ::shutdown(sock, SHUT_WR);
+  const auto until = Clock::now() + milliseconds(1000);
+  std::array<char, 4096> sink{};
+  std::size_t dropped = 0;
+  while (dropped < 256 * 1024) {
+    const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now());
+    pollfd fd{sock, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&fd, 1, poll_ms(left)) <= 0) return;
+    const ssize_t n = ::recv(sock, sink.data(), sink.size(), 0);
+    if (n <= 0) return;
+    dropped += static_cast<std::size_t>(n);
+  }
+}
+
 constexpr std::string_view uri_too_long =
     "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Type: text/plain\r\nContent-Length: 18\r\n\r\n"
     "request too large\n";
@@ -239,6 +256,7 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
       if (!ok || closed || conn.close_after()) break;
     }
     current = nullptr;
+    if (conn.overflowed() || conn.close_after()) linger(sock);
   }
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);

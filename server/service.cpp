@@ -133,6 +133,8 @@ void Service::install(HttpServer& server) {
   server.Get(R"(/Tresvin/internet-score-ranking\.php)",
              [this](const Request& req, Response& res) { ranking(req, res); });
 
+  // Fills in the replies that the library makes up without a body: unknown paths, and requests it could not
+  // read, after which the connection is not to be trusted any further.
   server.set_error_handler([](const Request& req, Response& res) {
     if (!res.body.empty()) return;
     if (HttpServer::request_too_large()) {
@@ -142,6 +144,7 @@ void Service::install(HttpServer& server) {
       res.status = 405;
       res.set_header("Allow", "GET, HEAD");
     }
+    if (res.status != 404) HttpServer::close_after_response();
     plain(res, res.status, reason(res.status));
   });
 
