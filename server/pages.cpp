@@ -28,7 +28,7 @@ namespace {
 // no default style sheet of its own worth relying on, so everything that matters is said here.
 constexpr std::string_view style = R"(
 html { background: #0e1f33; }
-body { margin: 8px; background: #0e1f33; color: #e8eef6; font-family: "DejaVu Sans", Verdana, sans-serif;
+body { margin: 6px; background: #0e1f33; color: #e8eef6; font-family: "DejaVu Sans", Verdana, sans-serif;
   font-size: 13px; line-height: 1.35; }
 .page { max-width: 560px; margin: 0 auto; }
 h1 { font-size: 19px; color: #f5c542; margin: 4px 0 8px 0; text-align: center; }
@@ -39,8 +39,8 @@ li { margin: 3px 0; }
 a { color: #8fd3ff; }
 table { border-collapse: collapse; margin: 0 auto;
   font-family: "DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace; font-size: 12px; }
-th { background: #f5c542; color: #0e1f33; padding: 3px 4px; text-align: left; font-weight: bold; }
-td { padding: 2px 4px; white-space: pre; border-bottom: 1px solid #24405f; }
+th { background: #f5c542; color: #0e1f33; padding: 3px 3px; text-align: left; font-weight: bold; }
+td { padding: 2px 3px; white-space: pre; border-bottom: 1px solid #24405f; }
 td.r { text-align: right; }
 tr.alt td { background: #132841; }
 tr.own td { background: #f5c542; color: #0e1f33; font-weight: bold; }

@@ -12,7 +12,7 @@ namespace tresvin::server {
 // Widest name and address shown in a ranking row, in fixed-pitch columns; longer values are cut with "…" and
 // given whole in the cell's title. The game's web view is 452 pixels wide and cannot break inside a word.
 inline constexpr int name_columns = 15;
-inline constexpr int address_columns = 12;
+inline constexpr int address_columns = 11;
 
 // A score as the game shows it: the last seven characters of "00000" followed by its digits.
 std::string displayed_score(std::int32_t score);

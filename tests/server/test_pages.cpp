@@ -84,7 +84,7 @@ TEST(ServerPages, RankingEscapesAndCutsValues) {
   // Cut to 15 columns, the whole name in the title.
   EXPECT_NE(page.find("<td title=\"&lt;script&gt;alert(1)&lt;/script&gt;\">&lt;script&gt;alert(\u2026</td>"),
             std::string::npos);
-  EXPECT_NE(page.find("<td title=\"&quot;&#39;&gt;&lt;img src=x&gt;\">&quot;&#39;&gt;&lt;img src\u2026</td>"),
+  EXPECT_NE(page.find("<td title=\"&quot;&#39;&gt;&lt;img src=x&gt;\">&quot;&#39;&gt;&lt;img sr\u2026</td>"),
             std::string::npos);
   EXPECT_NE(page.find("<td>Tom &amp; Jerry</td>"), std::string::npos);
 }
