@@ -100,25 +100,25 @@ void entry_row(std::string& out, const Entry& e, std::string_view row_class) {
 
 }  // namespace
 
-std::string ranking_page(const Ranking& ranking) {
+std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entry>& own) {
   std::string out;
-  out.reserve(4096 + ranking.top.size() * 160);
+  out.reserve(4096 + top.size() * 160);
   open_page(out, "Tresvin \u00b7 Internet Score Ranking");
   out += "<h1>Internet Score Ranking</h1>\n";
-  if (ranking.top.empty()) {
+  if (top.empty()) {
     out += "<p class=\"note\">No scores yet. Finish an expert game with a new best result and send it!</p>\n";
   } else {
     out += "<table>\n<tr><th>#</th><th>Name</th><th>Score</th><th>From</th><th>Date</th></tr>\n";
     bool own_listed = false;
-    for (std::size_t i = 0; i < ranking.top.size(); ++i) {
-      const Entry& e = ranking.top[i];
-      const bool own = ranking.own && ranking.own->id == e.id;
-      own_listed = own_listed || own;
-      entry_row(out, e, own ? "own" : (i % 2 == 1 ? "alt" : ""));
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      const Entry& e = top[i];
+      const bool is_own = own && own->id == e.id;
+      own_listed = own_listed || is_own;
+      entry_row(out, e, is_own ? "own" : (i % 2 == 1 ? "alt" : ""));
     }
-    if (ranking.own && !own_listed) {
+    if (own && !own_listed) {
       out += "<tr class=\"gap\"><td colspan=\"5\">\u2026</td></tr>\n";
-      entry_row(out, *ranking.own, "own");
+      entry_row(out, *own, "own");
     }
     out += "</table>\n";
   }

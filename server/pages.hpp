@@ -21,7 +21,7 @@ std::string date_text(std::int64_t time);
 
 // The best results with the own entry highlighted, or appended below them with its rank when it is further
 // down.
-std::string ranking_page(const Ranking& ranking);
+std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entry>& own);
 std::string home_page();
 // `contact` is an e-mail address, a web address or any other text; empty when none is published.
 std::string contact_page(std::string_view contact);

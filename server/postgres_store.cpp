@@ -35,17 +35,22 @@ SELECT 1 + (SELECT count(*) FROM scores s WHERE s.score > ins.score)
 FROM ins
 )";
 
-// The list and the own entry in one statement, hence from one snapshot.
+// Everything a ranking request reads, in one statement and hence from one snapshot: first the newest id, then
+// the best results unless $3 is still the newest id, then the entry of the key.
 constexpr const char* ranking_sql = R"(
-SELECT own, id, score, name, address, created, rank FROM (
-  (SELECT 0 AS own, id, score, name, address, created, 0::bigint AS rank
-   FROM scores ORDER BY score DESC, id LIMIT $2)
+WITH latest AS (SELECT coalesce(max(id), 0) AS v FROM scores)
+SELECT kind, id, score, name, address, created, rank FROM (
+  (SELECT 0 AS kind, v AS id, 0 AS score, '' AS name, '' AS address, 0::bigint AS created, 0::bigint AS rank
+   FROM latest)
   UNION ALL
-  (SELECT 1, s.id, s.score, s.name, s.address, s.created,
+  (SELECT 1, id, score, name, address, created, 0
+   FROM scores WHERE (SELECT v FROM latest) <> $3 ORDER BY score DESC, id LIMIT $2)
+  UNION ALL
+  (SELECT 2, s.id, s.score, s.name, s.address, s.created,
           1 + (SELECT count(*) FROM scores x WHERE x.score > s.score)
             + (SELECT count(*) FROM scores x WHERE x.score = s.score AND x.id < s.id)
    FROM scores s WHERE s.key = $1)
-) r ORDER BY own, score DESC, id
+) r ORDER BY kind, score DESC, id
 )";
 
 std::int64_t to_int(const char* text) {
@@ -141,28 +146,31 @@ std::int64_t PostgresStore::add(const NewEntry& e) {
   return to_int(PQgetvalue(res.r, 0, 0));
 }
 
-Ranking PostgresStore::ranking(std::string_view key, int limit) {
+RankingRead PostgresStore::read_ranking(std::string_view key, int limit, std::int64_t known_latest) {
   auto lease = pool_.take();
   const std::string k(key);
   const std::string lim = std::to_string(limit);
-  const char* params[] = {k.c_str(), lim.c_str()};
-  Result res(PQexecPrepared(lease->conn, "ranking", 2, params, nullptr, nullptr, 0));
-  if (PQresultStatus(res.r) != PGRES_TUPLES_OK) {
+  const std::string known = std::to_string(known_latest);
+  const char* params[] = {k.c_str(), lim.c_str(), known.c_str()};
+  Result res(PQexecPrepared(lease->conn, "ranking", 3, params, nullptr, nullptr, 0));
+  if (PQresultStatus(res.r) != PGRES_TUPLES_OK || PQntuples(res.r) < 1) {
     const std::string why = primary_message(res.r, lease->conn);
     if (lease->broken()) lease.discard();
     throw StoreError("PostgreSQL: cannot read the ranking: " + why);
   }
-  Ranking r;
-  for (int i = 0; i < PQntuples(res.r); ++i) {
+  RankingRead r;
+  r.latest = to_int(PQgetvalue(res.r, 0, 1));
+  if (r.latest != known_latest) r.top.emplace();
+  for (int i = 1; i < PQntuples(res.r); ++i) {
     Entry e;
     e.id = to_int(PQgetvalue(res.r, i, 1));
     e.score = static_cast<std::int32_t>(to_int(PQgetvalue(res.r, i, 2)));
     e.name = PQgetvalue(res.r, i, 3);
     e.address = PQgetvalue(res.r, i, 4);
     e.time = to_int(PQgetvalue(res.r, i, 5));
-    if (to_int(PQgetvalue(res.r, i, 0)) == 0) {
-      e.rank = static_cast<std::int64_t>(r.top.size()) + 1;
-      r.top.push_back(std::move(e));
+    if (to_int(PQgetvalue(res.r, i, 0)) == 1) {
+      e.rank = static_cast<std::int64_t>(r.top->size()) + 1;
+      r.top->push_back(std::move(e));
     } else {
       e.rank = to_int(PQgetvalue(res.r, i, 6));
       r.own = std::move(e);

@@ -46,6 +46,7 @@ Service::Service(Store& store, ServiceSettings settings, LogSink log)
       settings_(std::move(settings)),
       log_(std::move(log)),
       limiter_(settings_.rate_limit),
+      ranking_cache_(store, std::chrono::seconds(1)),
       home_(home_page()),
       contact_(contact_page(settings_.contact)) {}
 
@@ -91,7 +92,7 @@ void Service::submit(const httplib::Request& req, httplib::Response& res) {
 void Service::ranking(const httplib::Request& req, httplib::Response& res) {
   const auto key = ranking_key(query_of(req.target));
   try {
-    page(res, ranking_page(store_.ranking(key.value_or(""), ranking_size)), "no-store");
+    page(res, ranking_cache_.page(key.value_or(""), RankingCache::Clock::now()), "no-store");
   } catch (const StoreError& err) {
     log_error(err.what());
     plain(res, 503, "the score store is not available; try again later");

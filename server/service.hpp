@@ -9,6 +9,7 @@
 #include "server/access_log.hpp"
 #include "server/http_server.hpp"
 #include "server/rate_limit.hpp"
+#include "server/ranking_cache.hpp"
 #include "server/store.hpp"
 
 namespace tresvin::server {
@@ -39,6 +40,7 @@ class Service {
   ServiceSettings settings_;
   LogSink log_;
   RateLimiter limiter_;
+  RankingCache ranking_cache_;
   ClientTags tags_;
   std::string home_;
   std::string contact_;

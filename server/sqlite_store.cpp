@@ -37,7 +37,7 @@ struct Statement {
 
 struct SqliteStore::Connection {
   sqlite3* db = nullptr;
-  Statement begin_read, begin_write, commit, rollback, insert, rank, top, own;
+  Statement begin_read, begin_write, commit, rollback, insert, rank, latest, top, own;
 
   explicit Connection(const std::string& path) {
     const int rc = sqlite3_open_v2(path.c_str(), &db,
@@ -62,7 +62,7 @@ struct SqliteStore::Connection {
 
   ~Connection() {
     // Statements first: a connection with statements left open cannot close.
-    for (Statement* s : {&begin_read, &begin_write, &commit, &rollback, &insert, &rank, &top, &own}) {
+    for (Statement* s : {&begin_read, &begin_write, &commit, &rollback, &insert, &rank, &latest, &top, &own}) {
       sqlite3_finalize(s->s);
       s->s = nullptr;
     }
@@ -85,6 +85,7 @@ struct SqliteStore::Connection {
         {&rollback, "ROLLBACK"},
         {&insert, "INSERT INTO scores (key, score, name, address, client, created) VALUES (?, ?, ?, ?, ?, ?)"},
         {&rank, rank_sql},
+        {&latest, "SELECT coalesce(max(id), 0) FROM scores"},
         {&top, "SELECT id, score, name, address, created FROM scores ORDER BY score DESC, id LIMIT ?"},
         {&own, "SELECT id, score, name, address, created FROM scores WHERE key = ?"},
     };
@@ -170,21 +171,27 @@ std::int64_t SqliteStore::add(const NewEntry& e) {
   }
 }
 
-Ranking SqliteStore::ranking(std::string_view key, int limit) {
+RankingRead SqliteStore::read_ranking(std::string_view key, int limit, std::int64_t known_latest) {
   auto lease = readers_.take();
   Connection& c = *lease;
-  Ranking r;
+  RankingRead r;
   try {
-    // One read transaction, so that the list and the own entry's rank come from the same moment.
+    // One read transaction, so that everything comes from the same moment.
     c.run(c.begin_read);
-    sqlite3_bind_int(c.top.s, 1, limit);
-    int rc;
-    while ((rc = sqlite3_step(c.top.s)) == SQLITE_ROW) {
-      r.top.push_back(Connection::row(c.top.s));
-      r.top.back().rank = static_cast<std::int64_t>(r.top.size());
+    int rc = sqlite3_step(c.latest.s);
+    if (rc == SQLITE_ROW) r.latest = sqlite3_column_int64(c.latest.s, 0);
+    sqlite3_reset(c.latest.s);
+    if (rc != SQLITE_ROW) c.fail("cannot read the newest result");
+    if (r.latest != known_latest) {
+      r.top.emplace();
+      sqlite3_bind_int(c.top.s, 1, limit);
+      while ((rc = sqlite3_step(c.top.s)) == SQLITE_ROW) {
+        r.top->push_back(Connection::row(c.top.s));
+        r.top->back().rank = static_cast<std::int64_t>(r.top->size());
+      }
+      sqlite3_reset(c.top.s);
+      if (rc != SQLITE_DONE) c.fail("cannot read the ranking");
     }
-    sqlite3_reset(c.top.s);
-    if (rc != SQLITE_DONE) c.fail("cannot read the ranking");
     if (!key.empty()) {
       sqlite3_bind_text(c.own.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
       rc = sqlite3_step(c.own.s);

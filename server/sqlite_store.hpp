@@ -17,7 +17,7 @@ class SqliteStore final : public Store {
   ~SqliteStore() override;
 
   std::int64_t add(const NewEntry& entry) override;
-  Ranking ranking(std::string_view key, int limit) override;
+  RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest) override;
   std::string describe() const override;
 
   struct Connection;

@@ -32,9 +32,12 @@ struct Entry {
   std::int64_t time = 0;
 };
 
-// The best results in rank order, and the entry a key asked for (with its rank) when the key is known.
-struct Ranking {
-  std::vector<Entry> top;
+// What a ranking request reads, all from one moment: the id of the newest result, which changes with every
+// new result; the best results in rank order, unless the caller already holds them for that id; and the entry
+// a key asked for, with its rank, when the key is known.
+struct RankingRead {
+  std::int64_t latest = 0;
+  std::optional<std::vector<Entry>> top;
   std::optional<Entry> own;
 };
 
@@ -49,8 +52,9 @@ class Store {
   virtual ~Store() = default;
   // Stores the entry and returns its rank among all results.
   virtual std::int64_t add(const NewEntry& entry) = 0;
-  // The first `limit` results, and the entry of `key` when it is not empty and known.
-  virtual Ranking ranking(std::string_view key, int limit) = 0;
+  // The first `limit` results unless `known_latest` is still the newest id, and the entry of `key` when it is
+  // not empty and known.
+  virtual RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest) = 0;
   // A short description for the start-up line: kind and place, never a password.
   virtual std::string describe() const = 0;
 };

@@ -1,5 +1,6 @@
 #include "server/text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -87,12 +88,15 @@ bool in(const std::array<Range, N>& ranges, char32_t c) {
 }  // namespace
 
 int column_width(char32_t c) {
+  if (c < zero_width.front().first) return 1;
   if (in(zero_width, c)) return 0;
   if (in(double_width, c)) return 2;
   return 1;
 }
 
 std::string cut_to_columns(std::string_view text, int columns) {
+  // No character takes more than one byte per column it needs, so a short text always fits.
+  if (text.size() <= static_cast<std::size_t>(std::max(columns, 0))) return std::string(text);
   const auto decoded = decode_utf8(text);
   if (!decoded) return std::string(text);
   int total = 0;

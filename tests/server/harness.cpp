@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -233,8 +234,8 @@ std::string pg_conninfo(const std::string& dbname) {
          " user=postgres dbname=" + dbname;
 }
 
-void pg_admin(const std::string& sql) {
-  PGconn* conn = PQconnectdb(pg_conninfo("postgres").c_str());
+void pg_run(const std::string& conninfo, const std::string& sql) {
+  PGconn* conn = PQconnectdb(conninfo.c_str());
   if (PQstatus(conn) != CONNECTION_OK) {
     const std::string why = PQerrorMessage(conn);
     PQfinish(conn);
@@ -248,7 +249,19 @@ void pg_admin(const std::string& sql) {
   if (!ok) throw std::runtime_error(sql + ": " + why);
 }
 
+void pg_admin(const std::string& sql) { pg_run(pg_conninfo("postgres"), sql); }
+
 }  // namespace
+
+void execute_sql(const std::string& database, const std::string& sql) {
+  if (!database.starts_with("sqlite:")) return pg_run(database, sql);
+  sqlite3* db = nullptr;
+  const int open = sqlite3_open(database.substr(7).c_str(), &db);
+  const bool ok = open == SQLITE_OK && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+  sqlite3_close(db);
+  if (!ok) throw std::runtime_error(sql + ": " + why);
+}
 
 Database::Database(const std::string& backend) {
   if (backend == "sqlite") {

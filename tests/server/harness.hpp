@@ -77,6 +77,9 @@ class Database {
   std::string folder_;
 };
 
+// Runs SQL on a database as an operator would by hand (removing an entry, say).
+void execute_sql(const std::string& database, const std::string& sql);
+
 // The backends the tests run on: "sqlite", and "postgres" when with-postgres.sh started a cluster.
 bool postgres_available();
 

@@ -43,10 +43,8 @@ TEST(ServerPages, DateText) {
 }
 
 TEST(ServerPages, RankingHighlightsTheOwnEntryInTheList) {
-  Ranking r;
-  r.top = {entry(7, 1, 500, "Ann", "Oslo"), entry(3, 2, 400, "Bob"), entry(9, 3, 400, "Cy")};
-  r.own = entry(3, 2, 400, "Bob");
-  EXPECT_EQ(rows(ranking_page(r)), (std::vector<std::string>{
+  const std::vector<Entry> top{entry(7, 1, 500, "Ann", "Oslo"), entry(3, 2, 400, "Bob"), entry(9, 3, 400, "Cy")};
+  EXPECT_EQ(rows(ranking_page(top, entry(3, 2, 400, "Bob"))), (std::vector<std::string>{
                                        ":#|Name|Score|From|Date|",
                                        ":1|Ann|0000500|Oslo|2003-04-06|",
                                        "own:2|Bob|0000400||2003-04-06|",
@@ -55,10 +53,8 @@ TEST(ServerPages, RankingHighlightsTheOwnEntryInTheList) {
 }
 
 TEST(ServerPages, RankingAppendsTheOwnEntryBelowTheList) {
-  Ranking r;
-  r.top = {entry(7, 1, 500, "Ann"), entry(3, 2, 400, "Bob")};
-  r.own = entry(42, 1234, 10, "Me", "Far away");
-  const auto got = rows(ranking_page(r));
+  const std::vector<Entry> top{entry(7, 1, 500, "Ann"), entry(3, 2, 400, "Bob")};
+  const auto got = rows(ranking_page(top, entry(42, 1234, 10, "Me", "Far away")));
   ASSERT_EQ(got.size(), 5u);
   EXPECT_EQ(got[1], ":1|Ann|0000500||2003-04-06|");
   EXPECT_EQ(got[2], "alt:2|Bob|0000400||2003-04-06|");
@@ -67,18 +63,15 @@ TEST(ServerPages, RankingAppendsTheOwnEntryBelowTheList) {
 }
 
 TEST(ServerPages, RankingWithoutOwnEntryHighlightsNothing) {
-  Ranking r;
-  r.top = {entry(7, 1, 500, "Ann"), entry(3, 2, 400, "Bob")};
-  const std::string page = ranking_page(r);
+  const std::string page = ranking_page({entry(7, 1, 500, "Ann"), entry(3, 2, 400, "Bob")}, std::nullopt);
   EXPECT_EQ(page.find("class=\"own\""), std::string::npos);
   EXPECT_EQ(rows(page).size(), 3u);
-  EXPECT_NE(ranking_page(Ranking{}).find("No scores yet"), std::string::npos);
+  EXPECT_NE(ranking_page({}, std::nullopt).find("No scores yet"), std::string::npos);
 }
 
 TEST(ServerPages, RankingEscapesAndCutsValues) {
-  Ranking r;
-  r.top = {entry(1, 1, 9, "<script>alert(1)</script>", "\"'><img src=x>"), entry(2, 2, 8, "Tom & Jerry")};
-  const std::string page = ranking_page(r);
+  const std::string page = ranking_page(
+      {entry(1, 1, 9, "<script>alert(1)</script>", "\"'><img src=x>"), entry(2, 2, 8, "Tom & Jerry")}, std::nullopt);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<img"), std::string::npos);
   // Cut to 15 columns, the whole name in the title.

@@ -120,20 +120,20 @@ TEST(ServerWebView, RankingPageFitsTheGameWebView) {
       {"words with spaces", "Aa Bb Cc Dd Ee Ff Gg Hh Ii Jj Kk", repeat("Far away ", 11)},
   };
   for (const auto& w : worst) {
-    Ranking r;
+    std::vector<Entry> top;
     for (int i = 0; i < ranking_size; ++i) {
-      r.top.push_back(Entry{i + 1, i + 1, 2147483647 - i, w.name, w.address, 4102444799});  // 2099-12-31
+      top.push_back(Entry{i + 1, i + 1, 2147483647 - i, w.name, w.address, 4102444799});  // 2099-12-31
     }
     // The own entry far down the list, with the widest rank there can be.
-    r.own = Entry{999999, 9999999999, 0, w.name, w.address, 4102444799};
-    EXPECT_LE(laid_out_width(ranking_page(r)), view_width - scrollbar) << w.what;
+    const Entry own{999999, 9999999999, 0, w.name, w.address, 4102444799};
+    EXPECT_LE(laid_out_width(ranking_page(top, own)), view_width - scrollbar) << w.what;
   }
 }
 
 TEST(ServerWebView, OtherPagesFit) {
   EXPECT_LE(laid_out_width(home_page()), view_width - scrollbar);
   EXPECT_LE(laid_out_width(contact_page("scores@example.org")), view_width - scrollbar);
-  EXPECT_LE(laid_out_width(ranking_page(Ranking{})), view_width - scrollbar);
+  EXPECT_LE(laid_out_width(ranking_page({}, std::nullopt)), view_width - scrollbar);
 }
 
 }  // namespace
