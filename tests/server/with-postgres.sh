@@ -2,7 +2,8 @@
 # Runs a command beside a PostgreSQL server of its own: a fresh cluster in a temporary folder, reached only
 # through a Unix socket in that folder, stopped and removed afterwards. The command finds it through
 # TRESVIN_TEST_PG_HOST (the socket folder) and TRESVIN_TEST_PG_PORT; the superuser is "postgres", with trust
-# authentication on the socket. As root, the cluster runs as the postgres user.
+# authentication on the socket. As root, the cluster runs as the postgres user. TRESVIN_PG_DURABLE=1 keeps
+# PostgreSQL's own durability settings (for benchmarks).
 set -euo pipefail
 bin=${TRESVIN_PG_BIN:-/usr/lib/postgresql/15/bin}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tresvin-pg.XXXXXX")
@@ -24,10 +25,12 @@ then
   cat "$dir/initdb.log" >&2
   exit 1
 fi
-# Durability is of no use to a throw-away cluster; speed is.
-if ! "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -w -t 120 -l "$dir/server.log" start \
-  -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
-  >/dev/null
+# Durability is of no use to a throw-away cluster, unless a benchmark asks for it (TRESVIN_PG_DURABLE=1).
+options="-k $dir -p $port -c listen_addresses= -c max_connections=300"
+if [ "${TRESVIN_PG_DURABLE:-0}" != 1 ]; then
+  options+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+fi
+if ! "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -w -t 120 -l "$dir/server.log" start -o "$options" >/dev/null
 then
   cat "$dir/server.log" >&2
   exit 1
