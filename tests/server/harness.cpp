@@ -204,7 +204,8 @@ RunResult run_capture(const std::vector<std::string>& argv_in, int timeout_secon
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   char buf[8192];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{fds[0], POLLIN, 0};
     if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
       kill(-pid, SIGKILL);
@@ -224,9 +225,9 @@ RunResult run_capture(const std::vector<std::string>& argv_in, int timeout_secon
   return result;
 }
 
-bool postgres_available() { return std::getenv("TRESVIN_TEST_PG_HOST") != nullptr; }
-
 namespace {
+
+bool postgres_available() { return std::getenv("TRESVIN_TEST_PG_HOST") != nullptr; }
 
 std::string pg_conninfo(const std::string& dbname) {
   const char* port = std::getenv("TRESVIN_TEST_PG_PORT");
@@ -268,18 +269,18 @@ Database::Database(const std::string& backend) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tresvin-test.XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     folder_ = tmpl;
-    spec_ = "sqlite:" + folder_ + "/scores.sqlite";
+    connection_ = "sqlite:" + folder_ + "/scores.sqlite";
   } else {
     if (!postgres_available()) throw std::runtime_error("no PostgreSQL: run under tests/server/with-postgres.sh");
     folder_ = "t_" + random_hex(12);  // the database's name
     pg_admin("CREATE DATABASE " + folder_);
-    spec_ = pg_conninfo(folder_);
+    connection_ = pg_conninfo(folder_);
   }
 }
 
 Database::~Database() {
   try {
-    if (spec_.starts_with("sqlite:")) {
+    if (connection_.starts_with("sqlite:")) {
       std::filesystem::remove_all(folder_);
     } else {
       pg_admin("DROP DATABASE IF EXISTS " + folder_ + " WITH (FORCE)");
@@ -304,6 +305,22 @@ std::string html_unescape(std::string_view text) {
       }
     }
     if (!replaced) out.push_back(text[i++]);
+  }
+  return out;
+}
+
+std::string percent_encode(std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (std::isalnum(b) || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+      out.push_back(ch);
+    } else {
+      out += '%';
+      out.push_back(hex[b >> 4]);
+      out.push_back(hex[b & 15]);
+    }
   }
   return out;
 }

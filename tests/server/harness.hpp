@@ -70,19 +70,19 @@ class Database {
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
-  const std::string& spec() const { return spec_; }
+  // What --database takes: "sqlite:PATH" or a PostgreSQL connection string.
+  const std::string& connection() const { return connection_; }
 
  private:
-  std::string spec_;
+  std::string connection_;
   std::string folder_;
 };
 
 // Runs SQL on a database as an operator would by hand (removing an entry, say).
 void execute_sql(const std::string& database, const std::string& sql);
 
-// The backends the tests run on: "sqlite", and "postgres" when with-postgres.sh started a cluster.
-bool postgres_available();
-
 std::string html_unescape(std::string_view text);
+// Every byte but letters, digits and - _ . ~ as %XX.
+std::string percent_encode(std::string_view text);
 
 }  // namespace tresvin::server::testing

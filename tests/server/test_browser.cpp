@@ -12,18 +12,6 @@
 namespace tresvin::server::testing {
 namespace {
 
-std::string encode(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    out += '%';
-    out.push_back(hex[b >> 4]);
-    out.push_back(hex[b & 15]);
-  }
-  return out;
-}
-
 // The page as the browser holds it once loaded and once its scripts, had there been any, had run.
 std::string rendered_dom(const std::string& url) {
   std::string folder = (std::filesystem::temp_directory_path() / "tresvin-chromium.XXXXXX").string();
@@ -40,7 +28,7 @@ std::string rendered_dom(const std::string& url) {
 
 TEST(ServerBrowser, RankingPageShowsHostileEntriesAsText) {
   Database db("sqlite");
-  ServerProcess server({"--database", db.spec(), "--rate-limit", "0"});
+  ServerProcess server({"--database", db.connection(), "--rate-limit", "0"});
   const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
   const std::pair<std::string, std::string> hostile[] = {
       {"<script>alert(1)</script>", "<script>document.body.setAttribute('data-ran','script')</script>"},
@@ -53,8 +41,8 @@ TEST(ServerBrowser, RankingPageShowsHostileEntriesAsText) {
                                std::to_string(i) + "&address=Town");
   }
   for (const auto& [name, address] : hostile) {
-    const auto res = request(server.port(),
-                             "/Tresvin/submit-score.php?score=7000&name=" + encode(name) + "&address=" + encode(address));
+    const auto res = request(server.port(), "/Tresvin/submit-score.php?score=7000&name=" + percent_encode(name) +
+                                                "&address=" + percent_encode(address));
     ASSERT_EQ(res.status, 200) << res.body;
     key = res.body.substr(res.body.find('#') + 1);
   }

@@ -37,28 +37,9 @@ std::vector<Row> table_rows(const std::string& page) {
   return rows;
 }
 
-std::string encode(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (std::isalnum(b) || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
-      out.push_back(ch);
-    } else {
-      out += '%';
-      out.push_back(hex[b >> 4]);
-      out.push_back(hex[b & 15]);
-    }
-  }
-  return out;
-}
-
 class ScoreServer : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    if (GetParam() == "postgres" && !postgres_available()) {
-      GTEST_FAIL() << "the PostgreSQL suite runs under tests/server/with-postgres.sh";
-    }
     db_ = std::make_unique<Database>(GetParam());
   }
 
@@ -73,7 +54,7 @@ class ScoreServer : public ::testing::TestWithParam<std::string> {
   }
 
   ServerProcess& start(std::vector<std::string> extra = {"--rate-limit", "0"}) {
-    extra.insert(extra.begin(), {"--database", db_->spec()});
+    extra.insert(extra.begin(), {"--database", db_->connection()});
     servers_.push_back(std::make_unique<ServerProcess>(extra));
     return *servers_.back();
   }
@@ -82,7 +63,7 @@ class ScoreServer : public ::testing::TestWithParam<std::string> {
   static std::string submit(const ServerProcess& s, std::int64_t score, std::string_view name,
                             std::string_view address = "unknow") {
     const auto res = request(s.port(), "/Tresvin/submit-score.php?score=" + std::to_string(score) +
-                                           "&name=" + encode(name) + "&address=" + encode(address));
+                                           "&name=" + percent_encode(name) + "&address=" + percent_encode(address));
     EXPECT_EQ(res.status, 200) << res.body;
     return res.body;
   }
@@ -273,29 +254,33 @@ TEST_P(ScoreServer, HostileNamesAreStoredAndShownExactly) {
       "100% <b>bold</b>",
   };
   std::vector<std::string> keys;
-  for (const auto& name : names) keys.push_back(rank_and_key(submit(s, 42, name, name)).second);
-  // The game leaves '&' unencoded; the name still arrives whole.
-  const auto raw = request(s.port(), "/Tresvin/submit-score.php?score=42&name=Tom%20&%20Jerry&address=Here & there");
-  EXPECT_EQ(raw.status, 400);  // a raw space ends the request target: refused by the HTTP layer
-  keys.push_back(rank_and_key(submit(s, 42, "Tom & Jerry 2")).second);
-  const auto glued = request(s.port(), "/Tresvin/submit-score.php?score=42&name=Ben%20&%20Jerry&address=x&y");
-  keys.push_back(rank_and_key(glued.body).second);
+  std::vector<std::pair<std::string, std::string>> expected;  // name and address as stored
+  for (const auto& name : names) {
+    keys.push_back(rank_and_key(submit(s, 42, name, name)).second);
+    expected.emplace_back(name, name);
+  }
+  // The game puts names into the query as typed: an '&' in them arrives unencoded and stays in the value.
+  const auto raw = request(s.port(), "/Tresvin/submit-score.php?score=42&name=Ben%20&%20Jerry&address=x&y");
+  keys.push_back(rank_and_key(raw.body).second);
+  expected.emplace_back("Ben & Jerry", "x&y");
+  // A raw space ends the request target: the HTTP layer refuses the request, and nothing is stored.
+  EXPECT_EQ(request(s.port(), "/Tresvin/submit-score.php?score=42&name=Tom & Jerry&address=x").status, 400);
 
-  const std::string expected_names[] = {names[0], names[1], names[2], names[3], names[4], names[5], names[6],
-                                        names[7], "Tom & Jerry 2", "Ben & Jerry"};
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const auto res = request(s.port(), "/Tresvin/internet-score-ranking.php?mc=" + keys[i]);
     EXPECT_EQ(res.body.find("<script"), std::string::npos);
     EXPECT_EQ(res.body.find("<b>"), std::string::npos);
     const auto rows = table_rows(res.body);
     const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
-    ASSERT_NE(own, rows.end()) << expected_names[i];
-    // A name wider than its column is cut in the cell and whole in the cell's title.
-    const std::string& whole = own->titles[1].empty() ? own->cells[1] : own->titles[1];
-    EXPECT_EQ(whole, expected_names[i]);
-    if (!own->titles[1].empty()) {
-      EXPECT_EQ(own->cells[1].substr(0, 10), expected_names[i].substr(0, 10));
-      EXPECT_TRUE(own->cells[1].ends_with("\u2026"));
+    ASSERT_NE(own, rows.end()) << expected[i].first;
+    // A value wider than its column is cut in the cell and whole in the cell's title.
+    for (const auto& [column, value] : {std::pair{1, expected[i].first}, std::pair{3, expected[i].second}}) {
+      const std::string& whole = own->titles[column].empty() ? own->cells[column] : own->titles[column];
+      EXPECT_EQ(whole, value);
+      if (!own->titles[column].empty()) {
+        EXPECT_EQ(own->cells[column].substr(0, 8), value.substr(0, 8));
+        EXPECT_TRUE(own->cells[column].ends_with("\u2026"));
+      }
     }
   }
   EXPECT_EQ(ranking(s).size(), keys.size() + 1);  // every entry there: nothing dropped, nothing injected

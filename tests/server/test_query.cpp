@@ -120,8 +120,10 @@ TEST(ServerSubmission, RankingKey) {
   const std::string key = "0123456789abcdef0123456789abcdef";
   EXPECT_EQ(ranking_key("mc=" + key), key);
   EXPECT_EQ(ranking_key("mc=0123456789ABCDEF0123456789ABCDEF"), key);
-  for (const std::string& raw : std::vector<std::string>{"", "mc=", "mc=abc", "mc=" + key + "0", "mc=0123456789abcdef0123456789abcdeg",
-                                "mc=" + key + "&mc=" + key, "other=" + key}) {
+  const std::vector<std::string> not_keys{
+      "", "mc=", "mc=abc", "mc=" + key + "0", "mc=0123456789abcdef0123456789abcdeg", "mc=" + key + "&mc=" + key,
+      "other=" + key};
+  for (const std::string& raw : not_keys) {
     EXPECT_FALSE(ranking_key(raw)) << raw;
   }
 }

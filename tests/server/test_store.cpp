@@ -15,9 +15,6 @@ using std::chrono::milliseconds;
 class Stores : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    if (GetParam() == "postgres" && !postgres_available()) {
-      GTEST_FAIL() << "the PostgreSQL suite runs under tests/server/with-postgres.sh";
-    }
     db_ = std::make_unique<Database>(GetParam());
   }
 
@@ -42,7 +39,7 @@ class Stores : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(Stores, RanksByScoreThenByArrival) {
-  auto store = open_store(db_->spec());
+  auto store = open_store(db_->connection());
   EXPECT_EQ(store->add(result(10, "a")), 1);
   EXPECT_EQ(store->add(result(10, "b")), 2);
   EXPECT_EQ(store->add(result(20, "c")), 1);
@@ -63,7 +60,7 @@ TEST_P(Stores, RanksByScoreThenByArrival) {
 }
 
 TEST_P(Stores, SkipsTheListWhileNoResultCame) {
-  auto store = open_store(db_->spec());
+  auto store = open_store(db_->connection());
   const auto empty = store->read_ranking("", 100, -1);
   ASSERT_TRUE(empty.top);
   EXPECT_TRUE(empty.top->empty());
@@ -79,8 +76,8 @@ TEST_P(Stores, SkipsTheListWhileNoResultCame) {
 }
 
 TEST_P(Stores, PageFollowsResultsFromAnotherProcess) {
-  auto mine = open_store(db_->spec());
-  auto other = open_store(db_->spec());  // as a second server process would
+  auto mine = open_store(db_->connection());
+  auto other = open_store(db_->connection());  // as a second server process would
   RankingCache cache(*mine, std::chrono::seconds(1));
   const auto t0 = RankingCache::Clock::now();
   mine->add(result(5, "a"));
@@ -92,19 +89,19 @@ TEST_P(Stores, PageFollowsResultsFromAnotherProcess) {
 }
 
 TEST_P(Stores, PageShowsHandRemovalsWithinASecond) {
-  auto store = open_store(db_->spec());
+  auto store = open_store(db_->connection());
   RankingCache cache(*store, std::chrono::seconds(1));
   store->add(result(7, "cheat"));
   store->add(result(5, "a"));  // the newest result stays, so its id cannot tell of the removal
   const auto t0 = RankingCache::Clock::now();
   EXPECT_EQ(shown(cache.page("", t0)), (std::vector<std::string>{"cheat", "a"}));
-  execute_sql(db_->spec(), "DELETE FROM scores WHERE name = 'cheat'");
+  execute_sql(db_->connection(), "DELETE FROM scores WHERE name = 'cheat'");
   EXPECT_EQ(shown(cache.page("", t0 + milliseconds(500))), (std::vector<std::string>{"cheat", "a"}));
   EXPECT_EQ(shown(cache.page("", t0 + milliseconds(1500))), (std::vector<std::string>{"a"}));
 }
 
 TEST_P(Stores, PageRereadsWhenTheOwnEntryIsMissingFromTheListHeld) {
-  auto store = open_store(db_->spec());
+  auto store = open_store(db_->connection());
   RankingCache cache(*store, std::chrono::seconds(10));
   store->add(result(1, "a"));
   store->add(result(2, "b"));
@@ -112,14 +109,14 @@ TEST_P(Stores, PageRereadsWhenTheOwnEntryIsMissingFromTheListHeld) {
   EXPECT_EQ(shown(cache.page("", t0)), (std::vector<std::string>{"b", "a"}));
   // A result whose id is below the newest one, as when two processes commit out of order.
   const std::string key = new_entry_key();
-  execute_sql(db_->spec(), "INSERT INTO scores (id, key, score, name, address, client, created) VALUES (0, '" +
+  execute_sql(db_->connection(), "INSERT INTO scores (id, key, score, name, address, client, created) VALUES (0, '" +
                                key + "', 3, 'late', '', '192.0.2.1', 0)");
   EXPECT_EQ(shown(cache.page(key, t0 + milliseconds(1))), (std::vector<std::string>{"*late", "b", "a"}));
 }
 
 TEST_P(Stores, FailuresNameNoSecret) {
   const std::string bad = GetParam() == "sqlite" ? "sqlite:/nonexistent/folder/scores.sqlite"
-                                                 : db_->spec() + " user=nobody_here password=hunter2";
+                                                 : db_->connection() + " user=nobody_here password=hunter2";
   try {
     open_store(bad);
     ADD_FAILURE() << "opened " << bad;
