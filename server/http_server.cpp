@@ -198,6 +198,12 @@ constexpr std::string_view headers_too_large =
 
 HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits), wake_fd_(eventfd(0, EFD_CLOEXEC)) {
   if (wake_fd_ < 0) throw std::runtime_error("cannot create an eventfd");
+  // The library would also set SO_REUSEPORT, which lets a second server on the same port share it unnoticed;
+  // a port in use must be an error. SO_REUSEADDR still allows a restart while old connections linger.
+  set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   set_payload_max_length(limits_.max_request_bytes);
   // Only for what the Keep-Alive response header announces; the loop below keeps to the same figures.
   set_keep_alive_max_count(static_cast<std::size_t>(limits_.keep_alive_max));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <future>
 #include <memory>
 #include <regex>
 #include <set>
@@ -338,6 +339,28 @@ TEST_P(ScoreServer, ResultsSurviveARestart) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].cls, "own");
   EXPECT_EQ(rows[1].cells[1], "Keeper");
+}
+
+TEST_P(ScoreServer, StopsCleanlyWithAnIdleConnectionOpen) {
+  auto& s = start();
+  // A keep-alive request: the client keeps the connection open after the reply, until the server closes it.
+  auto pending = std::async(std::launch::async,
+                            [&] { return exchange(s.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"); });
+  s.wait_for_log("GET / 200");
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+  EXPECT_EQ(pending.get().status, 200);
+}
+
+TEST_P(ScoreServer, RefusesToShareItsPort) {
+  auto& s = start();
+  try {
+    ServerProcess second({"--database", db_->connection(), "--listen", "127.0.0.1:" + std::to_string(s.port())});
+    ADD_FAILURE() << "a second server started on port " << s.port();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot listen on 127.0.0.1:" + std::to_string(s.port())),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST_P(ScoreServer, TwoProcessesShareOneDatabase) {
