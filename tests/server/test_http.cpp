@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "harness.hpp"
+#include "net/http_client.hpp"
 
 namespace tresvin::server::testing {
 namespace {
@@ -339,6 +340,23 @@ TEST_P(ScoreServer, ResultsSurviveARestart) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].cls, "own");
   EXPECT_EQ(rows[1].cells[1], "Keeper");
+}
+
+TEST_P(ScoreServer, TheGamesOwnClientIsUnderstood) {
+  auto& s = start();
+  const std::string base = "http://127.0.0.1:" + std::to_string(s.port());
+  EXPECT_EQ(net::httpGet(net::resetUrl(base)), "");
+  for (const std::string name : {"Tom & Jerry", "a+b", "#1 Zo\xC3\xAB", "100%", "Bomb"}) {
+    const auto reply = net::parseSubmitReply(net::httpGet(net::submitUrl(base, 1234560, name, "unknow")));
+    ASSERT_TRUE(reply) << name;
+    const auto rows = table_rows(net::httpGet(net::rankingUrl(base, reply->key)));
+    const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
+    ASSERT_NE(own, rows.end()) << name;
+    EXPECT_EQ(own->cells[0], reply->rank);
+    EXPECT_EQ(own->cells[1], name);
+    EXPECT_EQ(own->cells[2], "1234560");
+  }
+  EXPECT_EQ(table_rows(net::httpGet(net::rankingUrl(base))).size(), 6u);
 }
 
 TEST_P(ScoreServer, StopsCleanlyWithAnIdleConnectionOpen) {
