@@ -18,13 +18,21 @@ constexpr const char* page_policy =
 
 void plain(httplib::Response& res, int status, std::string_view line) {
   res.status = status;
+  res.set_header("X-Content-Type-Options", "nosniff");
   res.set_content(std::string(line) + "\n", text_type);
 }
 
-void page(httplib::Response& res, std::string body, const char* cache) {
+void page(httplib::Response& res, const std::string& body, const char* cache) {
+  res.set_header("X-Content-Type-Options", "nosniff");
   res.set_header("Content-Security-Policy", page_policy);
   res.set_header("Cache-Control", cache);
-  res.set_content(std::move(body), html_type);
+  res.set_content(body, html_type);
+}
+
+// The connection ends with this reply: what the client sent after the request head cannot be trusted.
+void close_after(httplib::Response& res) {
+  HttpServer::close_after_response();
+  res.set_header("Connection", "close");
 }
 
 std::string_view reason(int status) {
@@ -81,6 +89,7 @@ void Service::submit(const httplib::Request& req, httplib::Response& res) {
   try {
     const std::int64_t rank = store_.add(e);
     res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
     // Exactly rank#key: the game takes everything after the '#' as the key.
     res.set_content(std::to_string(rank) + "#" + e.key, text_type);
   } catch (const StoreError& err) {
@@ -107,17 +116,14 @@ void Service::install(HttpServer& server) {
   server.set_pre_routing_handler([](const Request& req, Response& res) {
     if (req.method != "GET" && req.method != "HEAD") {
       res.set_header("Allow", "GET, HEAD");
-      if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) {
-        HttpServer::close_after_response();
-      }
+      if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) close_after(res);
       plain(res, 405, "method not allowed");
       return Outcome::Handled;
     }
     // Nothing here takes a body; one that is sent anyway would be read as the next request.
     if ((req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0") ||
         req.has_header("Transfer-Encoding")) {
-      HttpServer::close_after_response();
-      res.set_header("Connection", "close");
+      close_after(res);
       plain(res, 413, "a request body is not accepted");
       return Outcome::Handled;
     }
@@ -145,7 +151,7 @@ void Service::install(HttpServer& server) {
       res.status = 405;
       res.set_header("Allow", "GET, HEAD");
     }
-    if (res.status != 404) HttpServer::close_after_response();
+    if (res.status != 404) close_after(res);
     plain(res, res.status, reason(res.status));
   });
 
