@@ -124,8 +124,7 @@ std::string ServerProcess::log() const {
   return log_;
 }
 
-Response exchange(int port, const std::string& raw_request) {
-  Response res;
+std::string exchange_raw(int port, const std::string& raw_request) {
   const int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -133,7 +132,7 @@ Response exchange(int port, const std::string& raw_request) {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     close(sock);
-    return res;
+    return {};
   }
   timeval tv{60, 0};
   setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
@@ -151,6 +150,12 @@ Response exchange(int port, const std::string& raw_request) {
     data.append(buf, static_cast<std::size_t>(n));
   }
   close(sock);
+  return data;
+}
+
+Response exchange(int port, const std::string& raw_request) {
+  Response res;
+  const std::string data = exchange_raw(port, raw_request);
   const auto head_end = data.find("\r\n\r\n");
   if (data.size() < 12 || head_end == std::string::npos) return res;
   res.status = std::atoi(data.substr(9, 3).c_str());

@@ -49,8 +49,9 @@ struct Response {
   std::string body;
 };
 
-// Sends the bytes as they are on a new connection, reads until the server closes it, and parses the first
-// response. status 0 when nothing came back.
+// Sends the bytes as they are on a new connection and returns all that came back until the server closed it.
+std::string exchange_raw(int port, const std::string& raw_request);
+// The same, with the first response parsed; status 0 when nothing came back.
 Response exchange(int port, const std::string& raw_request);
 // GET (or another method) of a target, written as it is, with Connection: close.
 Response request(int port, const std::string& target, const std::string& method = "GET",

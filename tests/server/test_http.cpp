@@ -359,6 +359,20 @@ TEST_P(ScoreServer, TheGamesOwnClientIsUnderstood) {
   EXPECT_EQ(table_rows(net::httpGet(net::rankingUrl(base))).size(), 6u);
 }
 
+TEST_P(ScoreServer, AnswersPipelinedRequestsInOrder) {
+  auto& s = start();
+  const std::string head = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  const std::string replies =
+      exchange_raw(s.port(), "GET /Tresvin/reset.php" + head + "\r\nGET /nope" + head + "\r\nGET /contact-us.html" +
+                                 head + "Connection: close\r\n\r\n");
+  const auto first = replies.find("HTTP/1.1 200 OK\r\n");
+  const auto second = replies.find("HTTP/1.1 404 Not Found\r\n");
+  const auto third = replies.find("HTTP/1.1 200 OK\r\n", second);
+  ASSERT_NE(third, std::string::npos) << replies;
+  EXPECT_LT(first, second);
+  EXPECT_NE(replies.find("<h1>Contact us</h1>", third), std::string::npos);
+}
+
 TEST_P(ScoreServer, StopsCleanlyWithAnIdleConnectionOpen) {
   auto& s = start();
   // A keep-alive request: the client keeps the connection open after the reply, until the server closes it.
