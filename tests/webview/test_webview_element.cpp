@@ -1,0 +1,133 @@
+// The web view as an element of a toolkit window, headless: WebBrowser1's place over the board area.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "net/webview_element.hpp"
+
+namespace tk = tresvin::toolkit;
+using namespace tresvin::net;
+using namespace std::chrono_literals;
+
+namespace {
+class PageServer {
+ public:
+  PageServer() {
+    server_.Get("/table", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html><body style=\"margin:0\"><table style=\"margin:40px 0 0 60px; border-collapse:collapse\">"
+                      "<tr><td style=\"background-color:#203040; width:200px; height:80px\">&nbsp;</td></tr>"
+                      "</table></body></html>",
+                      "text/html");
+    });
+    server_.Get("/long", [](const httplib::Request&, httplib::Response& res) {
+      std::string page = "<html><body style=\"margin:0\">";
+      for (int i = 0; i < 30; ++i)
+        page += std::string("<div style=\"height:40px; background-color:") + (i % 2 ? "#ff0000" : "#0000ff") + "\"></div>";
+      res.set_content(page + "<a href=\"/table\" style=\"display:block; height:40px\">on</a></body></html>", "text/html");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~PageServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+class WebBrowserTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  PageServer server;
+  tk::App app{{.virtualClock = true}};
+  tk::Window Form1{"Tresvin", 640, 480};
+  WebBrowser WebBrowser1{Form1, 23, 23, 452, 437, server.url("/")};
+
+  void SetUp() override {
+    Form1.setBackColor(tk::RGB(224, 224, 224));
+    WebBrowser1.setVisible(false);
+    Form1.setVisible(true);
+    app.processPending();
+  }
+
+  // The reply comes from a worker thread as posted work; handle events until it has been taken.
+  void waitWhileLoading() {
+    for (int i = 0; i < 30000 && WebBrowser1.state() == WebView::State::Loading; ++i) {
+      std::this_thread::sleep_for(1ms);
+      app.processPending();
+    }
+    ASSERT_NE(WebBrowser1.state(), WebView::State::Loading);
+  }
+
+  void wheel(int steps) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(Form1.sdlWindow());
+    e.wheel.y = steps;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+    app.processPending();
+  }
+};
+}  // namespace
+
+TEST_F(WebBrowserTest, ShowsTheTableOverTheBoardAreaWhileVisible) {
+  WebBrowser1.navigate("about:blank");
+  EXPECT_EQ(WebBrowser1.state(), WebView::State::Blank);
+  WebBrowser1.navigate(server.url("/table"));
+  WebBrowser1.setVisible(true);
+  app.processPending();
+  EXPECT_EQ(Form1.snapshot().at(23 + 5, 23 + 5), tk::RGB(0xFB, 0xF3, 0xE0)) << "the loading notice";
+  waitWhileLoading();
+  ASSERT_EQ(WebBrowser1.state(), WebView::State::Page);
+  app.processPending();
+  tk::Pixels px = Form1.snapshot();
+  EXPECT_EQ(px.at(23 + 60 + 100, 23 + 40 + 40), tk::RGB(0x20, 0x30, 0x40)) << "the table cell";
+  EXPECT_EQ(px.at(23 + 5, 23 + 5), tk::RGB(255, 255, 255)) << "the page around it";
+  EXPECT_EQ(px.at(10, 10), tk::RGB(224, 224, 224)) << "the window outside the view";
+  WebBrowser1.setVisible(false);
+  app.processPending();
+  EXPECT_EQ(Form1.snapshot().at(23 + 60 + 100, 23 + 40 + 40), tk::RGB(224, 224, 224)) << "hidden again";
+}
+
+TEST_F(WebBrowserTest, WheelScrollsAndLinksFollowWithTheMouse) {
+  WebBrowser1.navigate(server.url("/long"));
+  WebBrowser1.setVisible(true);
+  waitWhileLoading();
+  app.processPending();
+  EXPECT_EQ(Form1.snapshot().at(100, 23 + 20), tk::RGB(0, 0, 255));
+  app.injectMouseMove(Form1, 100, 200);
+  app.processPending();
+  wheel(-1);
+  EXPECT_EQ(WebBrowser1.view().scroll(), WebView::kWheelStep);
+  EXPECT_EQ(Form1.snapshot().at(100, 23 + 20), tk::RGB(255, 0, 0)) << "the second band has come up";
+  wheel(-100);
+  ASSERT_EQ(WebBrowser1.view().scroll(), WebBrowser1.view().maxScroll());
+  EXPECT_EQ(WebBrowser1.mousePointer(), tk::Pointer::Default);
+  app.injectMouseMove(Form1, 100, 23 + 437 - 20);
+  app.processPending();
+  EXPECT_EQ(WebBrowser1.mousePointer(), tk::Pointer::Hand) << "over the link";
+  app.injectClick(Form1, 100, 23 + 437 - 20);  // the link at the very end of the page
+  app.processPending();
+  EXPECT_EQ(WebBrowser1.state(), WebView::State::Loading);
+  EXPECT_EQ(WebBrowser1.locationURL(), server.url("/table"));
+  waitWhileLoading();
+  EXPECT_EQ(WebBrowser1.state(), WebView::State::Page);
+}
+
