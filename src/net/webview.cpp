@@ -61,6 +61,7 @@ void WebView::navigate(const std::string& url) {
 }
 
 void WebView::reload() {
+  if (url_.empty()) return;  // nothing has been asked for yet
   const int keep = scroll_;
   navigate(url_);
   keepScroll_ = keep;  // the reloaded page opens where the reader was

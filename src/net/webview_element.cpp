@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "net/webview.hpp"
+
 namespace tresvin::net {
 
 // What a worker thread's wake-up reaches: the element while it lives, nothing afterwards.
@@ -52,6 +54,8 @@ WebBrowser::~WebBrowser() {
   if (texture_ && window() && renderer() == textureRenderer_) SDL_DestroyTexture(texture_);
   if (frame_) SDL_FreeSurface(frame_);
 }
+
+const std::string& WebBrowser::locationURL() const { return view_->url(); }
 
 void WebBrowser::navigate(const std::string& url) {
   view_->navigate(url);

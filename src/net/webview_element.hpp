@@ -1,19 +1,22 @@
 // The web view as an element of a toolkit window: the game's WebBrowser1 over the board area and the
 // never-seen WebBrowser2. A custom-drawn area shows the page, passes the mouse and the wheel on to it, and
-// takes the fetched pages on the window thread through the toolkit's posted work.
+// takes the fetched pages on the window thread through the toolkit's posted work. Including this header
+// brings in no SDL and no litehtml.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "net/webview.hpp"
+#include "net/http_client.hpp"
 #include "toolkit/toolkit.hpp"
 
 struct SDL_Surface;
 struct SDL_Texture;
 
 namespace tresvin::net {
+
+class WebView;
 
 class WebBrowser : public toolkit::CustomDraw {
  public:
@@ -24,9 +27,8 @@ class WebBrowser : public toolkit::CustomDraw {
 
   void navigate(const std::string& url);
   void reload();
-  const std::string& locationURL() const { return view_->url(); }
-  WebView::State state() const { return view_->state(); }
-  const WebView& view() const { return *view_; }
+  const std::string& locationURL() const;
+  const WebView& view() const { return *view_; }  // its state, scroll position and revision
 
  private:
   struct Link;

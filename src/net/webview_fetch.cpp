@@ -47,18 +47,4 @@ std::vector<FetchReply> PageFetcher::take() {
   return out;
 }
 
-Uint32 webViewEventType() {
-  static const Uint32 type = SDL_RegisterEvents(1);
-  return type;
-}
-
-PageFetcher::Wake pushWebViewEvent() {
-  const Uint32 type = webViewEventType();
-  return [type] {
-    SDL_Event event{};
-    event.type = type;
-    SDL_PushEvent(&event);
-  };
-}
-
 }  // namespace tresvin::net

@@ -2,8 +2,6 @@
 // a mailbox until the window thread takes them, woken by a function the owner gives.
 #pragma once
 
-#include <SDL_events.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +21,7 @@ struct FetchReply {
 class PageFetcher {
  public:
   // Called on a worker thread each time a reply has arrived; it must make the window thread call take()
-  // soon, e.g. by pushing an event. Never called once the fetcher is gone.
+  // soon (the toolkit element posts work to the window thread). Never called once the fetcher is gone.
   using Wake = std::function<void()>;
 
   explicit PageFetcher(Wake wake);
@@ -38,10 +36,5 @@ class PageFetcher {
   struct Mailbox;
   std::shared_ptr<Mailbox> mailbox_;
 };
-
-// The SDL event that tells the window thread a web view's reply is waiting (registered on first use).
-Uint32 webViewEventType();
-// A Wake that pushes that event.
-PageFetcher::Wake pushWebViewEvent();
 
 }  // namespace tresvin::net

@@ -268,6 +268,8 @@ TEST_F(WebViewTest, AboutBlankIsWhiteAndAsksNothing) {
 }
 
 TEST_F(WebViewTest, ReloadAsksAgain) {
+  view.reload();
+  EXPECT_EQ(view.state(), WebView::State::Blank) << "nothing to reload yet";
   open(server.url("/table"));
   view.reload();
   EXPECT_EQ(view.state(), WebView::State::Loading);
@@ -341,21 +343,4 @@ TEST_F(WebViewTest, StylesheetAndPicturesFromTheSameHost) {
   EXPECT_EQ(canvas.count(0xFF0000, {0, 50, kW, 40}), 30 * 20) << "the picture, at its own size";
   EXPECT_EQ(server.hits("/look.css"), 1);
   EXPECT_EQ(server.hits("/dot.png"), 1);
-}
-
-TEST(WebViewEvent, RepliesWakeTheWindowThreadThroughAnSdlEvent) {
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
-  {
-    PageServer server;
-    WebView view(kW, kH, pushWebViewEvent(), server.url("/"));
-    view.navigate(server.url("/table"));
-    SDL_Event event;
-    bool woken = false;
-    for (int i = 0; i < 300 && !woken; ++i)
-      woken = SDL_WaitEventTimeout(&event, 100) && event.type == webViewEventType();
-    ASSERT_TRUE(woken);
-    view.takeReplies();
-    EXPECT_EQ(view.state(), WebView::State::Page);
-  }
-  SDL_Quit();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "net/webview.hpp"
 #include "net/webview_element.hpp"
 
 namespace tk = tresvin::toolkit;
@@ -68,11 +69,11 @@ class WebBrowserTest : public ::testing::Test {
 
   // The reply comes from a worker thread as posted work; handle events until it has been taken.
   void waitWhileLoading() {
-    for (int i = 0; i < 30000 && WebBrowser1.state() == WebView::State::Loading; ++i) {
+    for (int i = 0; i < 30000 && WebBrowser1.view().state() == WebView::State::Loading; ++i) {
       std::this_thread::sleep_for(1ms);
       app.processPending();
     }
-    ASSERT_NE(WebBrowser1.state(), WebView::State::Loading);
+    ASSERT_NE(WebBrowser1.view().state(), WebView::State::Loading);
   }
 
   void wheel(int steps) {
@@ -89,13 +90,13 @@ class WebBrowserTest : public ::testing::Test {
 
 TEST_F(WebBrowserTest, ShowsTheTableOverTheBoardAreaWhileVisible) {
   WebBrowser1.navigate("about:blank");
-  EXPECT_EQ(WebBrowser1.state(), WebView::State::Blank);
+  EXPECT_EQ(WebBrowser1.view().state(), WebView::State::Blank);
   WebBrowser1.navigate(server.url("/table"));
   WebBrowser1.setVisible(true);
   app.processPending();
   EXPECT_EQ(Form1.snapshot().at(23 + 5, 23 + 5), tk::RGB(0xFB, 0xF3, 0xE0)) << "the loading notice";
   waitWhileLoading();
-  ASSERT_EQ(WebBrowser1.state(), WebView::State::Page);
+  ASSERT_EQ(WebBrowser1.view().state(), WebView::State::Page);
   app.processPending();
   tk::Pixels px = Form1.snapshot();
   EXPECT_EQ(px.at(23 + 60 + 100, 23 + 40 + 40), tk::RGB(0x20, 0x30, 0x40)) << "the table cell";
@@ -125,9 +126,9 @@ TEST_F(WebBrowserTest, WheelScrollsAndLinksFollowWithTheMouse) {
   EXPECT_EQ(WebBrowser1.mousePointer(), tk::Pointer::Hand) << "over the link";
   app.injectClick(Form1, 100, 23 + 437 - 20);  // the link at the very end of the page
   app.processPending();
-  EXPECT_EQ(WebBrowser1.state(), WebView::State::Loading);
+  EXPECT_EQ(WebBrowser1.view().state(), WebView::State::Loading);
   EXPECT_EQ(WebBrowser1.locationURL(), server.url("/table"));
   waitWhileLoading();
-  EXPECT_EQ(WebBrowser1.state(), WebView::State::Page);
+  EXPECT_EQ(WebBrowser1.view().state(), WebView::State::Page);
 }
 
