@@ -119,7 +119,8 @@ void WebView::requestResource(const std::string& url, SurfaceContainer::Resource
 void WebView::showNotice(Notice notice) {
   document_.reset();
   container_.startPage({});
-  const std::string host = originOf(url_).empty() ? url_ : originOf(url_).substr(7);
+  const std::string origin = originOf(url_);
+  const std::string host = origin.empty() ? std::string() : origin.substr(std::string_view("http://").size());
   document_ = litehtml::document::createFromUTF8(noticePage(notice, host).c_str(), &container_, &context_);
   layout();
   ++revision_;

@@ -1,5 +1,7 @@
 #include "net/webview_style.hpp"
 
+#include <cctype>
+
 namespace tresvin::net {
 
 std::string_view defaultStylesheet() {
@@ -73,20 +75,15 @@ td[nowrap], th[nowrap] { white-space: nowrap }
   return kSheet;
 }
 
-std::string escapeHtml(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+namespace {
+bool plainHost(std::string_view host) {
+  if (host.empty()) return false;
+  for (char c : host)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
+      return false;
+  return true;
 }
+}  // namespace
 
 std::string noticePage(Notice notice, std::string_view host) {
   // The colours of the game's panels: paper cards with a sand edge, ink lettering, plum and coral titles.
@@ -105,9 +102,9 @@ std::string noticePage(Notice notice, std::string_view host) {
   page += "</div><div style=\"margin-top:8px; font-size:13px\">";
   page += line;
   page += "</div>";
-  if (!host.empty()) {
+  if (plainHost(host)) {
     page += "<div style=\"margin-top:6px; font-size:11px; color:#6e4ba6\">";
-    page += escapeHtml(host);
+    page += host;
     page += "</div>";
   }
   page += "</div></body></html>";

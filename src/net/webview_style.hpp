@@ -12,10 +12,8 @@ std::string_view defaultStylesheet();
 
 enum class Notice { Loading, Unreachable };
 
-// A small page in the game's colours for `notice`; `host` (the address being loaded) is shown escaped.
+// A small page in the game's colours for `notice`, naming `host` (the server being asked) when it is a plain
+// host name or address with a port, which never needs escaping.
 std::string noticePage(Notice notice, std::string_view host);
-
-// Text with "&", "<", ">" and quotes written as character references.
-std::string escapeHtml(std::string_view text);
 
 }  // namespace tresvin::net

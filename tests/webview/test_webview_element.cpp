@@ -1,7 +1,6 @@
 // The web view as an element of a toolkit window, headless: WebBrowser1's place over the board area.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,43 +9,13 @@
 
 #include "net/webview.hpp"
 #include "net/webview_element.hpp"
+#include "page_server.hpp"
 
 namespace tk = tresvin::toolkit;
 using namespace tresvin::net;
 using namespace std::chrono_literals;
 
 namespace {
-class PageServer {
- public:
-  PageServer() {
-    server_.Get("/table", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<html><body style=\"margin:0\"><table style=\"margin:40px 0 0 60px; border-collapse:collapse\">"
-                      "<tr><td style=\"background-color:#203040; width:200px; height:80px\">&nbsp;</td></tr>"
-                      "</table></body></html>",
-                      "text/html");
-    });
-    server_.Get("/long", [](const httplib::Request&, httplib::Response& res) {
-      std::string page = "<html><body style=\"margin:0\">";
-      for (int i = 0; i < 30; ++i)
-        page += std::string("<div style=\"height:40px; background-color:") + (i % 2 ? "#ff0000" : "#0000ff") + "\"></div>";
-      res.set_content(page + "<a href=\"/table\" style=\"display:block; height:40px\">on</a></body></html>", "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-  }
-  ~PageServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 class WebBrowserTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -55,7 +24,7 @@ class WebBrowserTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
-  PageServer server;
+  webview_test::PageServer server;
   tk::App app{{.virtualClock = true}};
   tk::Window Form1{"Tresvin", 640, 480};
   WebBrowser WebBrowser1{Form1, 23, 23, 452, 437, server.url("/")};

@@ -121,10 +121,12 @@ TEST(NestingDepth, CountsTheLevelsTheTagsOpen) {
   EXPECT_EQ(nestingDepth(formatting), 10000);
 }
 
-TEST(NoticePage, HostIsEscaped) {
-  const std::string page = noticePage(Notice::Unreachable, "<b>evil</b>&\"");
-  EXPECT_EQ(page.find("<b>evil"), std::string::npos);
-  EXPECT_NE(page.find("&lt;b&gt;evil&lt;/b&gt;&amp;&quot;"), std::string::npos);
-  EXPECT_NE(page.find("cannot be reached"), std::string::npos);
-  EXPECT_NE(noticePage(Notice::Loading, "").find("Loading"), std::string::npos);
+TEST(NoticePage, NamesOnlyAPlainHost) {
+  const std::string failed = noticePage(Notice::Unreachable, "scores.example.org:8765");
+  EXPECT_NE(failed.find("cannot be reached"), std::string::npos);
+  EXPECT_NE(failed.find(">scores.example.org:8765<"), std::string::npos);
+  EXPECT_NE(noticePage(Notice::Loading, "[::1]:8765").find(">[::1]:8765<"), std::string::npos);
+  const std::string odd = noticePage(Notice::Loading, "<b>evil</b>");
+  EXPECT_NE(odd.find("Loading"), std::string::npos);
+  EXPECT_EQ(odd.find("evil"), std::string::npos);
 }
