@@ -1,0 +1,50 @@
+// Small media files that the tests write for themselves: tones as WAV, tunes as standard MIDI files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tresvin::media::testing {
+
+// A folder of its own under the temp folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A sine tone, 16-bit mono PCM at the given rate.
+void writeToneWav(const std::string& path, int ms, double hz, double amplitude = 0.5, int rate = 44100);
+
+// One track of a standard MIDI file, built event by event.
+class MidiTrack {
+ public:
+  MidiTrack& tempo(std::uint32_t delta, std::uint32_t microsPerQuarter);
+  MidiTrack& program(std::uint32_t delta, int channel, int program);
+  MidiTrack& noteOn(std::uint32_t delta, int channel, int key, int velocity = 100);
+  MidiTrack& noteOff(std::uint32_t delta, int channel, int key);
+  // The end-of-track marker, delta ticks after the last event.
+  MidiTrack& end(std::uint32_t delta = 0);
+  const std::vector<unsigned char>& bytes() const { return bytes_; }
+
+ private:
+  void quantity(std::uint32_t value);
+  std::vector<unsigned char> bytes_;
+};
+
+// The bytes of a standard MIDI file of the given tracks (format 0 for one, 1 for more).
+std::vector<unsigned char> midiFile(const std::vector<MidiTrack>& tracks, int ticksPerQuarter = 480);
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
+// A tune of quarter notes of one key at 120 beats a minute: n quarters last n * 500 ms.
+std::vector<unsigned char> quarterNotes(int count, int key = 57);
+
+}  // namespace tresvin::media::testing
