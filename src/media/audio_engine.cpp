@@ -240,7 +240,10 @@ std::unique_ptr<Sound> AudioEngine::openWave(const std::string& path, OpenError&
     error = OpenError::NoDevice;
     return nullptr;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  // The file is closed here, not by the mixer: it forgets to when it does not recognise the format.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 0) : nullptr;
+  if (file != nullptr) SDL_RWclose(file);
   if (chunk == nullptr || chunk->alen < static_cast<Uint32>(kBytesPerFrame)) {
     if (chunk != nullptr) Mix_FreeChunk(chunk);
     error = OpenError::InvalidFile;
