@@ -1,6 +1,7 @@
 #include "media_files.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -122,6 +123,15 @@ std::vector<unsigned char> midiFile(const std::vector<MidiTrack>& tracks, int ti
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool writeGreyMpeg(const std::string& path, int frames) {
+  const std::string seconds = std::to_string(frames / 25.0);
+  const std::string command =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i \"color=c=black:s=64x48:r=25:d=" + seconds +
+      ",format=yuv420p,geq=lum='16+20*N':cb=128:cr=128\" -f lavfi -i \"sine=frequency=440:duration=" + seconds +
+      ":sample_rate=44100\" -c:v mpeg1video -q:v 2 -c:a mp2 -b:a 128k -f mpeg '" + path + "'";
+  return std::system(command.c_str()) == 0;
 }
 
 std::vector<unsigned char> quarterNotes(int count, int key) {

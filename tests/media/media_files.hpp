@@ -44,6 +44,10 @@ class MidiTrack {
 std::vector<unsigned char> midiFile(const std::vector<MidiTrack>& tracks, int ticksPerQuarter = 480);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
+// An MPEG-1 program stream made with the ffmpeg command: 64 x 48 pixels, 25 frames a second, frame n flat
+// grey with luma 16 + 20 n, and a 440 Hz tone as its sound track. False when ffmpeg failed.
+bool writeGreyMpeg(const std::string& path, int frames);
+
 // A tune of quarter notes of one key at 120 beats a minute: n quarters last n * 500 ms.
 std::vector<unsigned char> quarterNotes(int count, int key = 57);
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "media/mci.hpp"
+#include "media/video_player.hpp"
 #include "media_files.hpp"
 
 namespace tresvin::media {
@@ -108,6 +109,39 @@ TEST(Mixing, EffectAndMusicSoundTogetherAndReopeningCutsTheEffect) {
   EXPECT_LT(effectAfterCut, effectTogether / 20);
   EXPECT_GT(musicAfterCut, 0.01);
   EXPECT_LT(afterStop, 0.001);
+}
+
+TEST(Mixing, TheVideoSoundTrackPlaysThroughTheEngine) {
+  testing::TempDir dir;
+  const std::string raw = dir.file("out.raw");
+  ASSERT_TRUE(testing::writeGreyMpeg(dir.file("tit.mpg"), 25));  // one second
+
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  auto engine = std::make_unique<AudioEngine>();
+  ASSERT_EQ(engine->driver(), "disk");
+  auto player = std::make_unique<VideoPlayer>(engine.get());
+  ASSERT_TRUE(player->open(dir.file("tit.mpg")));
+  const auto start = std::chrono::steady_clock::now();
+  const auto now = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  const double playFrom = writtenSeconds(raw);
+  player->play(now());
+  ASSERT_TRUE(eventually([&] { return player->update(now()) == VideoPlayer::Tick::Ended; }));
+  const double endedAt = writtenSeconds(raw);
+  player->stop();
+  const double stoppedAt = writtenSeconds(raw);
+  std::this_thread::sleep_for(400ms);
+  player.reset();
+  engine.reset();
+  const double end = writtenSeconds(raw);
+
+  const double during = rms(raw, playFrom + 0.25, endedAt - 0.25, "sinc -t 20 410-470");
+  const double after = rms(raw, stoppedAt + 0.15, end, "");
+  std::printf("the video's tone %.4f while it played; %.5f after\n", during, after);
+  EXPECT_GT(during, 0.05);  // ffmpeg's tone is at 1/8, spread over two channels: RMS 0.0625
+  EXPECT_LT(after, 0.001);
 }
 
 }  // namespace
