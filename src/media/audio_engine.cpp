@@ -207,9 +207,12 @@ AudioEngine::AudioEngine() {
   channelCount_ = Mix_AllocateChannels(kFirstChannels);
   for (int c = channelCount_ - 1; c >= 0; --c) freeChannels_.push_back(c);
   Mix_HookMusic(&AudioEngine::musicHook, this);
+  // The soundfont takes a moment to load: do it now, beside whatever starts the game, not when music starts.
+  synthLoader_ = std::thread([this] { loadSynth(); });
 }
 
 AudioEngine::~AudioEngine() {
+  if (synthLoader_.joinable()) synthLoader_.join();
   if (audioOpen_) {
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
@@ -287,8 +290,11 @@ std::unique_ptr<Sound> AudioEngine::openMidi(const std::string& path, OpenError&
 }
 
 bool AudioEngine::ensureSynth() {
-  if (synth_ != nullptr) return true;
-  if (synthFailed_) return false;
+  if (synthLoader_.joinable()) synthLoader_.join();
+  return synth_ != nullptr;
+}
+
+void AudioEngine::loadSynth() {
   // The game has no log: the synthesizer keeps quiet too.
   for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
   settings_ = new_fluid_settings();
@@ -303,6 +309,7 @@ bool AudioEngine::ensureSynth() {
       std::error_code ec;
       if (std::filesystem::is_regular_file(font, ec) && fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED) {
         loaded = true;
+        ++soundfontLoads_;
         break;
       }
     }
@@ -312,9 +319,7 @@ bool AudioEngine::ensureSynth() {
     if (settings_ != nullptr) delete_fluid_settings(settings_);
     synth_ = nullptr;
     settings_ = nullptr;
-    synthFailed_ = true;
   }
-  return loaded;
 }
 
 void AudioEngine::addStream(StreamSource* source) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -66,6 +67,8 @@ class AudioEngine {
 
   // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", "disk" ...).
   std::string driver() const;
+  // How often the soundfont has been loaded: once for the engine's whole life (or 0 without one).
+  int soundfontLoads() const { return soundfontLoads_; }
 
  private:
   class WaveSound;
@@ -77,7 +80,9 @@ class AudioEngine {
   void mix(unsigned char* stream, int len);
   int takeChannel();
   void giveBackChannel(int channel);
-  // The synthesizer with its soundfont, made once.
+  // The synthesizer with its soundfont, made once, on a thread of its own as the engine opens.
+  void loadSynth();
+  // Waits for it; false when there is no soundfont.
   bool ensureSynth();
 
   bool audioOpen_ = false;
@@ -90,7 +95,8 @@ class AudioEngine {
   std::vector<float> mixBuffer_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
-  bool synthFailed_ = false;
+  std::thread synthLoader_;
+  int soundfontLoads_ = 0;
   MidiSong* song_ = nullptr;  // the open song, rendered while it plays
 };
 

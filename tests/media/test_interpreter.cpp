@@ -67,7 +67,28 @@ class InterpreterTest : public ::testing::Test {
 
 AudioEngine* InterpreterTest::engine = nullptr;
 
-TEST_F(InterpreterTest, FallsBackToTheDummyDriverHere) { EXPECT_EQ(engine->driver(), "dummy"); }
+TEST(AudioEngineStart, WithoutASoundDeviceTheGamePlaysOnSilently) {
+  setenv("SDL_AUDIODRIVER", "nosuchdevice", 1);
+  AudioEngine engine;
+  EXPECT_EQ(engine.driver(), "dummy");
+  testing::TempDir dir;
+  testing::writeToneWav(dir.file("tone.wav"), 200, 440.0);
+  CommandInterpreter mci(engine);
+  std::string reply;
+  ASSERT_EQ(mci.execute("Open " + dir.file("tone.wav") + " ALIAS wav7 TYPE Waveaudio wait", reply), MciError::None);
+  ASSERT_EQ(mci.execute("Play wav7 wait", reply), MciError::None);
+  ASSERT_EQ(mci.execute("Status wav7 position", reply), MciError::None);
+  EXPECT_EQ(reply, "200");
+}
+
+TEST_F(InterpreterTest, TheSoundfontLoadsOnceForAllSongs) {
+  for (int i = 0; i < 3; ++i) {
+    ok("Open " + dir.file("tune.mid") + " ALIAS mid7 TYPE Sequencer wait");
+    ok("Play mid7");
+    ok("Close mid7");
+  }
+  EXPECT_EQ(engine->soundfontLoads(), 1);
+}
 
 TEST_F(InterpreterTest, WaveOpensPlaysStopsAndResumes) {
   ok("Open " + dir.file("tone.wav") + " ALIAS wav7 TYPE Waveaudio wait");
