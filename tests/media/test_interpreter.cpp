@@ -10,33 +10,16 @@
 
 #include "media/mci.hpp"
 #include "media/mmedia.hpp"
-#include "media_files.hpp"
+#include "media_testing.hpp"
 
 namespace tresvin::media {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 
-// Polls until the condition holds; gives up after a generous while so that a broken engine fails, not hangs.
-bool eventually(const std::function<bool()>& condition) {
-  const auto giveUp = std::chrono::steady_clock::now() + 20s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-class InterpreterTest : public ::testing::Test {
+class InterpreterTest : public testing::DummyAudioTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine = new AudioEngine();
-  }
-  static void TearDownTestSuite() {
-    delete engine;
-    engine = nullptr;
-  }
 
   void SetUp() override {
     testing::writeToneWav(dir.file("tone.wav"), 500, 440.0);
@@ -60,12 +43,9 @@ class InterpreterTest : public ::testing::Test {
   }
   long number(const std::string& command) { return std::stol(ok(command)); }
 
-  static AudioEngine* engine;
   testing::TempDir dir;
   CommandInterpreter mci{*engine};
 };
-
-AudioEngine* InterpreterTest::engine = nullptr;
 
 TEST(AudioEngineStart, WithoutASoundDeviceTheGamePlaysOnSilently) {
   setenv("SDL_AUDIODRIVER", "nosuchdevice", 1);

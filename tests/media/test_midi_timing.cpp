@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "media/midi_timing.hpp"
-#include "media_files.hpp"
+#include "media_testing.hpp"
 
 namespace tresvin::media {
 namespace {

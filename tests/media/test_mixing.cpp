@@ -13,7 +13,7 @@
 
 #include "media/mci.hpp"
 #include "media/video_player.hpp"
-#include "media_files.hpp"
+#include "media_testing.hpp"
 
 namespace tresvin::media {
 namespace {
@@ -22,14 +22,7 @@ using namespace std::chrono_literals;
 
 constexpr double kBytesPerSecond = 44100.0 * 4;
 
-bool eventually(const std::function<bool()>& condition) {
-  const auto giveUp = std::chrono::steady_clock::now() + 20s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using testing::eventually;
 
 // The RMS amplitude (0..1) of a stretch of the raw output, after a sox filter such as "sinc -t 20 970-1030".
 double rms(const std::string& raw, double from, double to, const std::string& filter) {

@@ -10,7 +10,7 @@
 
 #include "media/audio_engine.hpp"
 #include "media/video_player.hpp"
-#include "media_files.hpp"
+#include "media_testing.hpp"
 
 namespace tresvin::media {
 namespace {
@@ -18,16 +18,8 @@ namespace {
 constexpr int kFrames = 10;  // at 25 a second: 40 ms each
 constexpr int kWidth = 64, kHeight = 48;
 
-class VideoTest : public ::testing::Test {
+class VideoTest : public testing::DummyAudioTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine = new AudioEngine();
-  }
-  static void TearDownTestSuite() {
-    delete engine;
-    engine = nullptr;
-  }
 
   void SetUp() override {
     ASSERT_TRUE(testing::writeGreyMpeg(video, kFrames));
@@ -58,15 +50,12 @@ class VideoTest : public ::testing::Test {
     return static_cast<int>(std::lround(g / (20.0 * 255.0 / 219.0)));
   }
 
-  static AudioEngine* engine;
   testing::TempDir dir;
   const std::string video = dir.file("tit.mpg");
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   VideoPlayer player{engine};
 };
-
-AudioEngine* VideoTest::engine = nullptr;
 
 TEST_F(VideoTest, EveryFrameIsShownInOrderAndTheEndComesOnce) {
   ASSERT_TRUE(player.open(video));

@@ -1,11 +1,34 @@
-#include "media_files.hpp"
+#include "media_testing.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace tresvin::media::testing {
+
+bool eventually(const std::function<bool()>& condition) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+AudioEngine* DummyAudioTest::engine = nullptr;
+
+void DummyAudioTest::SetUpTestSuite() {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine = new AudioEngine();
+}
+
+void DummyAudioTest::TearDownTestSuite() {
+  delete engine;
+  engine = nullptr;
+}
 
 namespace {
 

@@ -1,12 +1,29 @@
-// Small media files that the tests write for themselves: tones as WAV, tunes as standard MIDI files.
+// What the media tests share: small media files they write for themselves (tones as WAV, tunes as standard
+// MIDI files, a short MPEG), an engine on the dummy driver, and polling.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "media/audio_engine.hpp"
+
 namespace tresvin::media::testing {
+
+// Polls until the condition holds; gives up after a generous while so that a broken engine fails, not hangs.
+bool eventually(const std::function<bool()>& condition);
+
+// Tests of a suite that share one audio engine on SDL's dummy driver: silent, in real time.
+class DummyAudioTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  static AudioEngine* engine;
+};
 
 // A folder of its own under the temp folder, removed with the object.
 class TempDir {
