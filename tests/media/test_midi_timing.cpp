@@ -1,6 +1,8 @@
 // The timing of standard MIDI files: length in ticks, ticks to milliseconds through tempo changes, bad files.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "media/midi_timing.hpp"
 #include "media_testing.hpp"
 
@@ -95,6 +97,41 @@ TEST(MidiTiming, DamagedFilesAreRefused) {
   endless[22] = endless[23] = endless[24] = endless[25] = 0xff;  // a delta that never ends
   bad.push_back(endless);
   for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_FALSE(MidiTiming::read(bad[i])) << "case " << i;
+}
+
+// Music files come from the game's folder, where anything can end up: damaged copies of a real tune are
+// refused or read into a timing that still makes sense, never read out of bounds (the sanitizer build checks).
+TEST(MidiTiming, DamagedCopiesOfATuneAreSafe) {
+  MidiTrack conductor;
+  conductor.tempo(0, 600000).tempo(960, 300000).end();
+  MidiTrack melody;
+  melody.program(0, 0, 19);
+  for (int key = 50; key < 62; ++key) melody.noteOn(0, 0, key).noteOff(240, 0, key);
+  melody.end(60);
+  const std::vector<unsigned char> tune = midiFile({conductor, melody});
+  std::mt19937 rng(20240101);
+  int accepted = 0;
+  for (int round = 0; round < 5000; ++round) {
+    std::vector<unsigned char> copy = tune;
+    const int damage = 1 + static_cast<int>(rng() % 4);
+    for (int d = 0; d < damage; ++d) {
+      const std::size_t at = rng() % copy.size();
+      switch (rng() % 3) {
+        case 0: copy[at] = static_cast<unsigned char>(rng()); break;
+        case 1: copy.resize(at); break;
+        default: copy.insert(copy.begin() + static_cast<std::ptrdiff_t>(at), static_cast<unsigned char>(rng())); break;
+      }
+      if (copy.empty()) copy.push_back(0);
+    }
+    const auto timing = MidiTiming::read(copy);
+    if (!timing) continue;
+    ++accepted;
+    const double length = timing->lengthMs();
+    EXPECT_GE(length, 0.0);
+    EXPECT_LE(timing->msAt(timing->totalTicks() / 2), length);
+    EXPECT_LE(timing->tickAt(length / 2), timing->totalTicks());
+  }
+  EXPECT_GT(accepted, 0);  // some damage (a changed note) leaves a playable file
 }
 
 }  // namespace
