@@ -64,8 +64,11 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string mode = argv[1];
+  const Sample before;
   AudioEngine& engine = AudioEngine::shared();
-  std::fprintf(stderr, "audio driver: %s\n", engine.driver().c_str());
+  // The soundfont loads beside the start; let it finish so the figures below are the playing alone.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  report("engine", before, Sample());
 
   if (mode == "idle") {
     const Sample from;

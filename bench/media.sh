@@ -20,13 +20,13 @@ if [ ! -f "$video" ]; then
     -c:v mpeg1video -b:v 2500k -c:a mp2 -b:a 192k -f mpeg "$video"
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-echo "== audio driver $SDL_AUDIODRIVER, $(nproc) cores"
+echo "== audio driver $SDL_AUDIODRIVER, $(nproc) cores; the engine opening, with its soundfont:"
 "$bench" idle "$seconds"
 if [ -f "$song" ]; then
   echo "== music: $song, $seconds s"
-  "$bench" music "$song" "$seconds"
+  "$bench" music "$song" "$seconds" | grep -v "^engine"
 else
   echo "== music: no song at $song (build the assets, or name one)"
 fi
 echo "== video: $video ($(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$video") s)"
-"$bench" video "$video"
+"$bench" video "$video" | grep -v "^engine"
