@@ -60,14 +60,8 @@ struct SqliteStore::Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  ~Connection() {
-    // Statements first: a connection with statements left open cannot close.
-    for (Statement* s : {&begin_read, &begin_write, &commit, &rollback, &insert, &rank, &latest, &top, &own}) {
-      sqlite3_finalize(s->s);
-      s->s = nullptr;
-    }
-    sqlite3_close(db);
-  }
+  // The statements are finalised after this body, as members; close_v2 lets the connection go with them.
+  ~Connection() { sqlite3_close_v2(db); }
 
   [[noreturn]] void fail(const char* what) const {
     throw StoreError(std::string("SQLite: ") + what + ": " + sqlite3_errmsg(db));
