@@ -205,13 +205,6 @@ void WebView::mouseMove(int x, int y) {
   if (document_->on_mouse_over(x, y + scroll_, x, y, boxes)) ++revision_;
 }
 
-void WebView::mouseLeave() {
-  if (state_ != State::Page || !document_) return;
-  litehtml::position::vector boxes;
-  if (document_->on_mouse_leave(boxes)) ++revision_;
-  container_.set_cursor("auto");
-}
-
 void WebView::mouseDown(int x, int y) {
   if (scrollbar_ && x >= width_ - kScrollbarWidth) {
     const SDL_Rect bar = thumb();
@@ -247,7 +240,7 @@ void WebView::wheel(int notches) { setScroll(scroll_ - notches * kWheelStep); }
 
 void WebView::followLink(const std::string& href) {
   const std::string target = resolveUrl(container_.baseUrl(), href);
-  if (homeOrigin_.empty() || originOf(target) != homeOrigin_) return;  // links leave the score server's host never
+  if (homeOrigin_.empty() || originOf(target) != homeOrigin_) return;  // another host: not followed
   const std::size_t hash = target.find('#');
   if (hash != std::string::npos && withoutFragment(target) == withoutFragment(url_)) {
     url_ = target;

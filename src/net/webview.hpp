@@ -44,9 +44,9 @@ class WebView {
   // Paints the whole view, width x height pixels, with its top-left corner at x, y of `target`.
   void paint(SDL_Surface* target, int x, int y);
 
-  // The mouse, in the view's own pixels. A wheel notch up is +1.
+  // The mouse, in the view's own pixels; the left button only. A wheel notch up is +1. The scroll bar at the
+  // right edge of a long page pages up or down on a press beside its thumb and follows a dragged thumb.
   void mouseMove(int x, int y);
-  void mouseLeave();
   void mouseDown(int x, int y);
   void mouseUp(int x, int y);
   void wheel(int notches);

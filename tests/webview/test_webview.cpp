@@ -164,13 +164,15 @@ TEST_F(WebViewTest, AboutBlankIsWhiteAndAsksNothing) {
 TEST_F(WebViewTest, ReloadAsksAgain) {
   view.reload();
   EXPECT_EQ(view.state(), WebView::State::Blank) << "nothing to reload yet";
-  open(server.url("/table"));
+  open(server.url("/long"));
+  view.wheel(-2);
   view.reload();
   EXPECT_EQ(view.state(), WebView::State::Loading);
   ASSERT_TRUE(waker.waitFor(2));
   view.takeReplies();
   EXPECT_EQ(view.state(), WebView::State::Page);
-  EXPECT_EQ(server.hits("/table"), 2);
+  EXPECT_EQ(server.hits("/long"), 2);
+  EXPECT_EQ(view.scroll(), 2 * WebView::kWheelStep) << "the page opens again where the reader was";
 }
 
 TEST_F(WebViewTest, ResetAndReloadAtOnceSendBothRequests) {
@@ -224,6 +226,26 @@ TEST_F(WebViewTest, WheelScrollsALongPage) {
   EXPECT_EQ(canvas.at(100, kH - 60), 0xFF0000u) << "the last row, 59, just above the closing link";
   view.wheel(1000);
   EXPECT_EQ(view.scroll(), 0);
+}
+
+TEST_F(WebViewTest, ScrollBarPagesAndDrags) {
+  open(server.url("/long"));
+  const int bar = kW - WebView::kScrollbarWidth / 2;
+  view.mouseDown(bar, kH - 5);  // below the thumb: one view further
+  view.mouseUp(bar, kH - 5);
+  EXPECT_EQ(view.scroll(), kH);
+  view.mouseDown(bar, 2);  // above it: one view back
+  view.mouseUp(bar, 2);
+  EXPECT_EQ(view.scroll(), 0);
+  view.mouseDown(bar, 5);  // on the thumb, dragged to the bottom and beyond
+  view.mouseMove(bar, kH / 2);
+  EXPECT_GT(view.scroll(), 0);
+  EXPECT_LT(view.scroll(), view.maxScroll());
+  view.mouseMove(bar, kH * 2);
+  EXPECT_EQ(view.scroll(), view.maxScroll());
+  view.mouseUp(bar, kH * 2);
+  view.mouseMove(bar, 5);
+  EXPECT_EQ(view.scroll(), view.maxScroll()) << "released: moving on does not scroll";
 }
 
 TEST_F(WebViewTest, StylesheetAndPicturesFromTheSameHost) {
