@@ -95,26 +95,54 @@ Rgba sideColour(const litehtml::border& b, bool topOrLeft) {
   return c;
 }
 
-// Blit `picture` at the size and place the background asks, repeated across `box` as it asks.
-void blitPicture(SDL_Surface* target, SDL_Surface* picture, const litehtml::background_paint& bg, const position& box) {
+int floorMod(int a, int m) { return ((a % m) + m) % m; }
+
+// The picture at w x h, repeated into a block of at least 256 pixels in each direction it repeats, so that a
+// small repeated picture (a one-pixel gradient strip) costs a few blits a paint, not thousands.
+SDL_Surface* repeatedBlock(SDL_Surface* picture, int w, int h, bool repeatX, bool repeatY) {
+  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!one) return nullptr;
+  SDL_BlendMode mode;
+  SDL_GetSurfaceBlendMode(picture, &mode);
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+  SDL_BlitScaled(picture, nullptr, one, nullptr);
+  SDL_SetSurfaceBlendMode(picture, mode);
+  const int bw = repeatX ? w * std::max(1, 256 / w) : w, bh = repeatY ? h * std::max(1, 256 / h) : h;
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (block) {
+    for (int y = 0; y < bh; ++y) {
+      const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(one->pixels) + (y % h) * one->pitch);
+      auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(block->pixels) + y * block->pitch);
+      for (int x = 0; x < bw; ++x) to[x] = from[x % w];
+    }
+    SDL_SetSurfaceBlendMode(block, SDL_BLENDMODE_BLEND);
+  }
+  SDL_FreeSurface(one);
+  return block;
+}
+
+// Draws `picture` at the size and place the background asks, repeated as it asks, within the current clip.
+void blitPicture(SDL_Surface* target, SDL_Surface* picture, const litehtml::background_paint& bg) {
   const int w = bg.image_size.width > 0 ? bg.image_size.width : picture->w;
   const int h = bg.image_size.height > 0 ? bg.image_size.height : picture->h;
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
   const bool repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
   const bool repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
-  int x0 = bg.position_x, y0 = bg.position_y;
-  if (repeatX) x0 -= ((x0 - box.x) / w + (x0 > box.x ? 1 : 0)) * w;
-  if (repeatY) y0 -= ((y0 - box.y) / h + (y0 > box.y ? 1 : 0)) * h;
-  const int x1 = repeatX ? box.right() : x0 + 1;
-  const int y1 = repeatY ? box.bottom() : y0 + 1;
-  for (int y = y0; y < y1; y += h)
-    for (int x = x0; x < x1; x += w) {
-      SDL_Rect to{x, y, w, h};
-      if (w == picture->w && h == picture->h)
-        SDL_BlitSurface(picture, nullptr, target, &to);
-      else
-        SDL_BlitScaled(picture, nullptr, target, &to);
+  SDL_Surface* block = repeatedBlock(picture, w, h, repeatX, repeatY);
+  if (!block) return;
+  SDL_Rect clip;
+  SDL_GetClipRect(target, &clip);
+  // The first block starts at or before the clip's corner, in step with the picture's own place.
+  const int x0 = repeatX ? clip.x - floorMod(clip.x - bg.position_x, w) : bg.position_x;
+  const int y0 = repeatY ? clip.y - floorMod(clip.y - bg.position_y, h) : bg.position_y;
+  const int x1 = repeatX ? clip.x + clip.w : x0 + 1;
+  const int y1 = repeatY ? clip.y + clip.h : y0 + 1;
+  for (int y = y0; y < y1; y += block->h)
+    for (int x = x0; x < x1; x += block->w) {
+      SDL_Rect to{x, y, block->w, block->h};
+      SDL_BlitSurface(block, nullptr, target, &to);
     }
+  SDL_FreeSurface(block);
 }
 
 SDL_Surface* surfaceOf(litehtml::uint_ptr hdc) { return reinterpret_cast<SDL_Surface*>(hdc); }
@@ -378,7 +406,7 @@ void SurfaceContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::b
   SDL_Rect boxRect{box.x, box.y, box.width, box.height}, both;
   if (SDL_IntersectRect(&before, &boxRect, &both)) {
     SDL_SetClipRect(s, &both);
-    blitPicture(s, picture, bg, box);
+    blitPicture(s, picture, bg);
   }
   SDL_SetClipRect(s, &before);
 }

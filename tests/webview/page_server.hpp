@@ -59,6 +59,7 @@ class PageServer {
     route("/dressed", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html><head><link rel=\"stylesheet\" href=\"/look.css\"></head><body style=\"margin:0\">"
                       "<div class=\"band\">band</div><img src=\"/dot.png\"><img src=\"http://localhost:1/far.png\">"
+                      "<div style=\"height:20px; background-image:url(/dot.png); background-repeat:repeat-x\"></div>"
                       "</body></html>",
                       "text/html");
     });

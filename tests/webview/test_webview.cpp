@@ -256,7 +256,10 @@ TEST_F(WebViewTest, StylesheetAndPicturesFromTheSameHost) {
   paint();
   EXPECT_EQ(canvas.count(0x123456, {100, 0, kW - 100, 50}), (kW - 100) * 50)
       << "the band takes its colour from the linked stylesheet";
-  EXPECT_EQ(canvas.count(0xFF0000, {0, 50, kW, 40}), 30 * 20) << "the picture, at its own size";
+  EXPECT_EQ(canvas.count(0xFF0000, {0, 50, kW, 20}), 30 * 20) << "the picture, at its own size";
+  int stripRows = 0;  // full red rows below the picture's line
+  for (int y = 70; y < 130; ++y) stripRows += canvas.count(0xFF0000, {0, y, kW, 1}) == kW;
+  EXPECT_EQ(stripRows, 20) << "the picture repeated across the whole width as a background";
   EXPECT_EQ(server.hits("/look.css"), 1);
   EXPECT_EQ(server.hits("/dot.png"), 1);
 }
