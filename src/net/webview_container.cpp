@@ -17,6 +17,7 @@ using litehtml::position;
 // The default text of a page: the game's Tahoma (DejaVu Sans here) at 9.75 pt.
 constexpr int kDefaultFontPixels = 13;
 constexpr int kMaxWordWidth = 16384;
+constexpr int kMaxImports = 16;  // @import rules followed while one page is built
 
 struct Rgba {
   Uint8 r, g, b, a;
@@ -218,6 +219,7 @@ SurfaceContainer::~SurfaceContainer() { forgetResources(); }
 
 void SurfaceContainer::startPage(const std::string& url) {
   pageUrl_ = baseUrl_ = url;
+  imports_ = 0;
   title_.clear();
   cursor_.clear();
 }
@@ -480,6 +482,11 @@ void SurfaceContainer::transform_text(litehtml::tstring& text, litehtml::text_tr
 }
 
 void SurfaceContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
+  // litehtml parses what an @import gives at once, so stylesheets that import each other would never end.
+  if (++imports_ > kMaxImports) {
+    text.clear();
+    return;
+  }
   const std::string absolute = resolve(url.c_str(), baseurl.c_str());
   const auto it = stylesheets_.find(absolute);
   if (it == stylesheets_.end()) {

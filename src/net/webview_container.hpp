@@ -105,6 +105,7 @@ class SurfaceContainer final : public litehtml::document_container {
   std::map<std::string, SDL_Surface*> images_;
   std::map<std::string, std::string> stylesheets_;
   std::set<std::string> wanted_;
+  int imports_ = 0;
   SDL_Surface* target_ = nullptr;
   SDL_Rect area_{};
   std::vector<SDL_Rect> clips_;

@@ -64,7 +64,10 @@ class PageServer {
                       "text/html");
     });
     route("/look.css", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(".band { background-color: #123456; height: 50px }", "text/css");
+      res.set_content("@import url(/loop.css); .band { background-color: #123456; height: 50px }", "text/css");
+    });
+    route("/loop.css", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("@import url(/look.css); p { margin: 0 }", "text/css");  // and round again
     });
     route("/dot.png", [](const httplib::Request&, httplib::Response& res) { res.set_content(redPicture(), "image/png"); });
     port_ = server_.bind_to_any_port("127.0.0.1");

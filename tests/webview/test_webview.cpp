@@ -253,6 +253,8 @@ TEST_F(WebViewTest, StylesheetAndPicturesFromTheSameHost) {
   ASSERT_EQ(view.state(), WebView::State::Page);
   ASSERT_TRUE(waker.waitFor(3));  // the page, its stylesheet and its picture on this host
   view.takeReplies();
+  ASSERT_TRUE(waker.waitFor(4));  // the stylesheet the first one imports, which imports the first again
+  view.takeReplies();
   paint();
   EXPECT_EQ(canvas.count(0x123456, {100, 0, kW - 100, 50}), (kW - 100) * 50)
       << "the band takes its colour from the linked stylesheet";
@@ -261,5 +263,6 @@ TEST_F(WebViewTest, StylesheetAndPicturesFromTheSameHost) {
   for (int y = 70; y < 130; ++y) stripRows += canvas.count(0xFF0000, {0, y, kW, 1}) == kW;
   EXPECT_EQ(stripRows, 20) << "the picture repeated across the whole width as a background";
   EXPECT_EQ(server.hits("/look.css"), 1);
+  EXPECT_EQ(server.hits("/loop.css"), 1) << "each stylesheet is fetched once, and the loop of imports ends";
   EXPECT_EQ(server.hits("/dot.png"), 1);
 }
