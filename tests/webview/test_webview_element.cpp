@@ -60,10 +60,11 @@ class WebBrowserTest : public ::testing::Test {
 TEST_F(WebBrowserTest, ShowsTheTableOverTheBoardAreaWhileVisible) {
   WebBrowser1.navigate("about:blank");
   EXPECT_EQ(WebBrowser1.view().state(), WebView::State::Blank);
-  WebBrowser1.navigate(server.url("/table"));
+  WebBrowser1.navigate(server.url("/held"));
   WebBrowser1.setVisible(true);
   app.processPending();
   EXPECT_EQ(Form1.snapshot().at(23 + 5, 23 + 5), tk::RGB(0xFB, 0xF3, 0xE0)) << "the loading notice";
+  WebBrowser1.navigate(server.url("/table"));
   waitWhileLoading();
   ASSERT_EQ(WebBrowser1.view().state(), WebView::State::Page);
   app.processPending();
@@ -94,10 +95,10 @@ TEST_F(WebBrowserTest, WheelScrollsAndLinksFollowWithTheMouse) {
   app.processPending();
   EXPECT_EQ(WebBrowser1.mousePointer(), tk::Pointer::Hand) << "over the link";
   app.injectClick(Form1, 100, 23 + 437 - 20);  // the link at the very end of the page
-  app.processPending();
-  EXPECT_EQ(WebBrowser1.view().state(), WebView::State::Loading);
+  app.processPending();  // (the reply may already have been taken here too)
   EXPECT_EQ(WebBrowser1.locationURL(), server.url("/table"));
   waitWhileLoading();
   EXPECT_EQ(WebBrowser1.view().state(), WebView::State::Page);
+  EXPECT_EQ(WebBrowser1.view().scroll(), 0);
 }
 
