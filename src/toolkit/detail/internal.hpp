@@ -126,6 +126,10 @@ struct App::Impl {
   int toolTipY = 0;
   std::unique_ptr<Timer> caretTimer;
   bool caretOn = true;
+  SDL_Cursor* arrowCursor = nullptr;
+  SDL_Cursor* handCursor = nullptr;  // when the window has no hand picture of its own
+  SDL_Cursor* ibeamCursor = nullptr;
+  int injectedButtons = 0;  // buttons held by injected input, as its motion events carry them
 
   std::int64_t now() const;
   Window* find(std::uint32_t id) const;
