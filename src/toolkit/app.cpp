@@ -70,28 +70,20 @@ Element* hitIn(Container& c, int ax, int ay, int x, int y, bool ignoreEnabled, b
     blocked = true;
     return nullptr;
   }
-  for (Element* e : c.windowedChildren()) {
-    if (!e->visible()) continue;
-    int ex = ax + e->left();
-    int ey = ay + e->top();
-    if (x < ex || y < ey || x >= ex + e->width() || y >= ey + e->height()) continue;
-    if (auto* child = dynamic_cast<Container*>(e)) return hitIn(*child, ex, ey, x, y, ignoreEnabled, blocked);
-    if (!ignoreEnabled && !e->enabled()) {
-      blocked = true;
-      return nullptr;
+  // Windowed children lie above the windowless ones; each list is front first.
+  for (const auto* list : {&c.windowedChildren(), &c.windowlessChildren()}) {
+    for (Element* e : *list) {
+      if (!e->visible()) continue;
+      int ex = ax + e->left();
+      int ey = ay + e->top();
+      if (x < ex || y < ey || x >= ex + e->width() || y >= ey + e->height()) continue;
+      if (auto* child = dynamic_cast<Container*>(e)) return hitIn(*child, ex, ey, x, y, ignoreEnabled, blocked);
+      if (!ignoreEnabled && !e->enabled()) {
+        blocked = true;
+        return nullptr;
+      }
+      return e;
     }
-    return e;
-  }
-  for (Element* e : c.windowlessChildren()) {
-    if (!e->visible()) continue;
-    int ex = ax + e->left();
-    int ey = ay + e->top();
-    if (x < ex || y < ey || x >= ex + e->width() || y >= ey + e->height()) continue;
-    if (!ignoreEnabled && !e->enabled()) {
-      blocked = true;
-      return nullptr;
-    }
-    return e;
   }
   return &c;
 }
