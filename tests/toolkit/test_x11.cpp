@@ -138,6 +138,24 @@ TEST_F(RealWindow, ClicksResizesBackdropAndPixels) {
   EXPECT_EQ(x, 192);
   EXPECT_EQ(y, 144);
 
+  // A box that holds the capture while the pointer is on it sees the pointer jump out of the window.
+  std::vector<std::string> hover;
+  box.onMouseMove = [&](int, int, int mx, int my) {
+    bool in = mx >= 0 && my >= 0 && mx <= box.width() && my <= box.height();
+    if (in) {
+      tk::SetCapture(box);
+    } else {
+      tk::ReleaseCapture();
+    }
+    if (hover.empty() || hover.back() != (in ? "in" : "out")) hover.push_back(in ? "in" : "out");
+  };
+  ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(x + 110), std::to_string(y + 90)}), 0);
+  EXPECT_TRUE(until([&] { return hover.size() == 1; }));
+  ASSERT_EQ(run({"xdotool", "mousemove", "900", "700"}), 0);
+  EXPECT_TRUE(until([&] { return hover.size() == 2; }));
+  EXPECT_EQ(hover, (std::vector<std::string>{"in", "out"}));
+  EXPECT_EQ(tk::GetCapture(), nullptr);
+
   // xdotool clicks the picture box: its handler runs.
   ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(x + 120), std::to_string(y + 100), "click", "1"}), 0);
   EXPECT_TRUE(until([&] { return clicks == 1; }));
