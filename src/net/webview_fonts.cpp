@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "net/webview_url.hpp"
+
 namespace tresvin::net {
 
 namespace {
 constexpr std::string_view kDefaultFamily = "dejavu sans";
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -40,7 +36,7 @@ std::string_view standIn(std::string_view family) {
 bool familyMatches(FcPattern* font, const std::string& family) {
   FcChar8* name = nullptr;
   for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-    if (lower(reinterpret_cast<const char*>(name)) == family) return true;
+    if (lowerAscii(reinterpret_cast<const char*>(name)) == family) return true;
   return false;
 }
 }  // namespace
@@ -54,7 +50,7 @@ std::vector<std::string> fontFamilies(std::string_view cssList) {
     if (item.size() >= 2 && (item.front() == '"' || item.front() == '\'') && item.back() == item.front())
       item = trim(item.substr(1, item.size() - 2));
     if (item.empty()) continue;
-    std::string family(standIn(lower(item)));
+    std::string family(standIn(lowerAscii(item)));
     if (std::find(out.begin(), out.end(), family) == out.end()) out.push_back(std::move(family));
   }
   if (std::find(out.begin(), out.end(), kDefaultFamily) == out.end()) out.emplace_back(kDefaultFamily);

@@ -4,16 +4,12 @@
 #include <cctype>
 #include <string>
 
+#include "net/webview_url.hpp"
+
 namespace tresvin::net {
 
 namespace {
 bool letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // Elements that have no end tag, or whose end tag may be left out: they never add to the nesting.
 bool uncounted(std::string_view name) {
@@ -32,7 +28,7 @@ bool rawText(std::string_view name) {
 // Where the end tag "</name" starts, compared without case; npos when there is none.
 std::size_t findEndTag(std::string_view html, std::size_t from, std::string_view name) {
   for (std::size_t i = html.find("</", from); i != std::string_view::npos; i = html.find("</", i + 2))
-    if (lower(html.substr(i + 2, name.size())) == name) return i;
+    if (lowerAscii(html.substr(i + 2, name.size())) == name) return i;
   return std::string_view::npos;
 }
 }  // namespace
@@ -55,7 +51,7 @@ int nestingDepth(std::string_view html) {
       continue;
     }
     while (j < html.size() && (std::isalnum(static_cast<unsigned char>(html[j])) || html[j] == '-' || html[j] == ':')) ++j;
-    const std::string name = lower(html.substr(nameStart, j - nameStart));
+    const std::string name = lowerAscii(html.substr(nameStart, j - nameStart));
     char quote = 0;
     for (; j < html.size(); ++j) {
       const char c = html[j];

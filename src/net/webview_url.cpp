@@ -6,12 +6,6 @@
 namespace tresvin::net {
 
 namespace {
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 bool whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Browsers drop surrounding white space and any tab or line break inside an href.
@@ -57,7 +51,7 @@ UrlParts splitUrl(std::string_view url) {
     if (std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
           return std::isalnum(c) || c == '+' || c == '-' || c == '.';
         })) {
-      p.scheme = lower(scheme);
+      p.scheme = lowerAscii(scheme);
       url.remove_prefix(colon + 1);
     }
   }
@@ -159,11 +153,18 @@ std::string originOf(std::string_view url) {
   if (p.scheme != "http" || !p.hasAuthority || p.authority.empty()) return {};
   // A user name in the authority ("user@host") is not part of the host.
   if (p.authority.find('@') != std::string::npos) return {};
-  std::string host = lower(p.authority);
+  std::string host = lowerAscii(p.authority);
   if (host.size() > 3 && host.compare(host.size() - 3, 3, ":80") == 0) host.resize(host.size() - 3);
   if (!host.empty() && host.back() == ':') host.pop_back();
   if (host.empty()) return {};
   return "http://" + host;
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
 }
 
 std::string withoutFragment(std::string_view url) {

@@ -29,4 +29,8 @@ std::string originOf(std::string_view url);
 // The address without its "#fragment".
 std::string withoutFragment(std::string_view url);
 
+// ASCII letters in lower case: schemes and host names, and the tag and font family names of a page, compare
+// without case.
+std::string lowerAscii(std::string_view text);
+
 }  // namespace tresvin::net
