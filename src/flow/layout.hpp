@@ -42,9 +42,8 @@ struct Element {
   bool visible = true;
   bool enabled = true;
   bool handCursor = false;
-  // The holder whose picture the element shows at start ("Image12", "start0(1)"), or its own picture's name
-  // for the screens and panels that carry one ("title"); empty for none.
-  std::string_view picture;
+  // The embedded picture the element shows at start ("panel/ready"); empty for none.
+  std::string picture;
   // Labels only.
   std::string_view caption;
   Font font;
@@ -69,9 +68,13 @@ struct Holder {
   std::string_view name;  // "Image5"
   int index = -1;
   int w = 0, h = 0;
+  std::string picture;  // the embedded picture it holds: "button/3/idle"
   std::string id() const;
 };
 std::span<const Holder> holders();
+// The embedded picture of a holder or of an image that carries one ("Image5(3)" -> "button/3/idle");
+// empty for an unknown id.
+std::string holderPicture(std::string_view id);
 
 struct TimerSpec {
   std::string_view name;
@@ -82,7 +85,7 @@ struct TimerSpec {
 std::span<const TimerSpec> timers();
 
 // The game-screen picture (Form1's background) and the title picture.
-inline constexpr std::string_view kGameScreen = "game";
+inline constexpr std::string_view kGameScreen = "screen";
 inline constexpr std::string_view kTitle = "title";
 
 // Where the board cell (r, c) sits: left 26 + 28 c, top 431 - 27 r.

@@ -64,14 +64,19 @@ TEST(Layout, StackingCursorsAndStartingState) {
     EXPECT_EQ(e.handCursor, !plain) << e.id();
   }
   EXPECT_FALSE(element("Picture7")->enabled);
-  EXPECT_EQ(element("Picture7")->picture, "Image12");
+  EXPECT_EQ(element("Picture7")->picture, "panel/ready");
+  EXPECT_EQ(element("Picture3")->picture, kTitle);
+  EXPECT_EQ(element("Picture4(1)")->picture, "start/1/normal");
+  EXPECT_EQ(element("Picture6(0)")->picture, "switch/0/on");
+  EXPECT_EQ(element("Image4(3)")->picture, "big-face/3");
+  EXPECT_EQ(element("Picture1(3)")->picture, "");
   EXPECT_EQ(element("Label2(0)")->caption, "PASS");
   EXPECT_EQ(element("Label1")->caption, "0000000");
   EXPECT_EQ(element("Text1")->maxLength, 15);
   EXPECT_EQ(element("Label4(0)")->colour, rgb(255, 0, 0));
   EXPECT_EQ(element("Label4(1)")->colour, rgb(240, 0, 0));
   for (int k = 0; k < 14; ++k)
-    EXPECT_EQ(element("Picture2(" + std::to_string(k) + ")")->picture, "Image5(" + std::to_string(k) + ")");
+    EXPECT_EQ(element("Picture2(" + std::to_string(k) + ")")->picture, "button/" + std::to_string(k) + "/idle");
 }
 
 TEST(Layout, HoldersAndTimers) {
@@ -81,6 +86,12 @@ TEST(Layout, HoldersAndTimers) {
                          "Image7(0)", "Image9(1)", "Image10(0)", "Image16", "Image19", "start0(2)", "start1(0)"})
     EXPECT_TRUE(ids.count(id)) << id;
   EXPECT_FALSE(ids.count("Image3(0)"));
+  EXPECT_EQ(holderPicture("Image7(12)"), "button/12/pressed");
+  EXPECT_EQ(holderPicture("Image14(2)"), "cell-pop/2");
+  EXPECT_EQ(holderPicture("start1(0)"), "start/0/lit");
+  EXPECT_EQ(holderPicture("Image19"), "send/pressed");
+  EXPECT_EQ(holderPicture("Image11"), "panel/game-over");
+  for (const char* bad : {"Image99", "Image5(", "Image5()", "Image5(x)", "(3)"}) EXPECT_EQ(holderPicture(bad), "") << bad;
   EXPECT_EQ(ids.size(), 42u + 7 + 10 + 4 + 4 + 6);
   const auto t = timers();
   ASSERT_EQ(t.size(), 4u);
