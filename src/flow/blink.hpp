@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "flow/layout.hpp"
+
 namespace tresvin::flow {
 
 // The cell index 255 - floor(256 u), 0..255.
@@ -22,5 +24,9 @@ inline constexpr std::array<BlinkFrame, 4> kBlinkFrames = {{
     {BlinkLook::Shrunk, 100},
     {BlinkLook::Normal, 0},
 }};
+
+
+// Timer2: the next text colour of a new ranking row: red -> green -> blue -> red; any other colour -> green.
+Colour nextRowColour(Colour current);
 
 }  // namespace tresvin::flow
