@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "net/http_client.hpp"
+
+using namespace tresvin::net;
+using namespace std::chrono_literals;
+
+namespace {
+// A real HTTP server on a loopback port with the answers the tests need.
+class TestServer {
+ public:
+  TestServer() {
+    server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("17#abc", "text/plain"); });
+    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("not here", "text/plain");
+    });
+    server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("http://127.0.0.1:1/ok"); });
+    server_.Get("/size", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
+    });
+    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(1500ms);
+      res.set_content("late", "text/plain");
+    });
+    server_.Get("/Tresvin/submit-score.php", [this](const httplib::Request& req, httplib::Response& res) {
+      seen_ = {req.get_param_value("score"), req.get_param_value("name"), req.get_param_value("address")};
+      params_ = req.params.size();
+      res.set_content("3#k", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~TestServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::array<std::string, 3> seen_;
+  std::size_t params_ = 0;
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+}  // namespace
+
+TEST(HttpGet, BodyOnlyForA200WithinLimits) {
+  TestServer server;
+  const std::string b = server.base();
+  EXPECT_EQ(httpGet(b + "/ok"), "17#abc");
+  EXPECT_EQ(httpGet(b + "/missing"), "");
+  EXPECT_EQ(httpGet(b + "/moved"), "") << "redirects are not followed";
+  EXPECT_EQ(httpGet(b + "/size?n=65536").size(), 65536u);
+  EXPECT_EQ(httpGet(b + "/size?n=65537"), "") << "over 64 KB";
+  EXPECT_EQ(httpGet("https://127.0.0.1/ok"), "") << "plain HTTP only";
+  EXPECT_EQ(httpGet("file:///etc/hostname"), "");
+  EXPECT_EQ(httpGet("not a url"), "");
+}
+
+TEST(HttpGet, ServerThatNeverAnswersTimesOut) {
+  TestServer server;
+  // The reply comes after 1.5 s, well inside the usual limits: only the shorter time-out makes it empty.
+  EXPECT_EQ(httpGet(server.base() + "/slow", HttpLimits{500ms, 500ms, 1024}), "");
+}
+
+TEST(HttpGet, NobodyListening) {
+  // Bind a port, then close it, so that nothing listens there.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const int port = ntohs(addr.sin_port);
+  ::close(fd);
+  EXPECT_EQ(httpGet("http://127.0.0.1:" + std::to_string(port) + "/ok"), "");
+}
+
+TEST(Submit, ValuesArriveExactlyAsTyped) {
+  TestServer server;
+  for (const std::string name : {"A&B #1+2 =x", "Zoë", "Bomb", "100% 'quoted'; DROP", "a?b/c"}) {
+    const std::string reply = httpGet(submitUrl(server.base(), 12343, name, "Köln, Am Ring 1"));
+    EXPECT_EQ(reply, "3#k") << name;
+    EXPECT_EQ(server.seen_[0], "12343");
+    EXPECT_EQ(server.seen_[1], name);
+    EXPECT_EQ(server.seen_[2], "Köln, Am Ring 1");
+    EXPECT_EQ(server.params_, 3u) << "nothing in the name splits the query";
+  }
+}
+
+TEST(Submit, Urls) {
+  EXPECT_EQ(resetUrl("http://h"), "http://h/Tresvin/reset.php");
+  EXPECT_EQ(submitUrl("http://h", 5, "a b", "unknow"),
+            "http://h/Tresvin/submit-score.php?score=5&name=a%20b&address=unknow");
+  EXPECT_EQ(rankingUrl("http://h", "abc"), "http://h/Tresvin/internet-score-ranking.php?mc=abc");
+  EXPECT_EQ(rankingUrl("http://h", ""), "http://h/Tresvin/internet-score-ranking.php?mc=");
+  EXPECT_EQ(rankingUrl("http://h"), "http://h/Tresvin/internet-score-ranking.php");
+  EXPECT_EQ(percentEncode("~a-Z_0.9"), "~a-Z_0.9");
+  EXPECT_EQ(percentEncode("ë#&+"), "%C3%AB%23%26%2B");
+}
+
+TEST(Submit, ServerBaseUrlFromTheEnvironment) {
+  ::unsetenv("TRESVIN_SERVER_URL");
+  EXPECT_EQ(serverBaseUrl(), "http://127.0.0.1:8765");
+  ::setenv("TRESVIN_SERVER_URL", "http://scores.example.org/games/", 1);
+  EXPECT_EQ(serverBaseUrl(), "http://scores.example.org/games");
+  ::unsetenv("TRESVIN_SERVER_URL");
+}
+
+TEST(Submit, ReplyParsing) {
+  struct Case {
+    const char* reply;
+    bool ok;
+    const char* rank;
+    const char* key;
+  };
+  for (const Case& k : {Case{"17#abc", true, "17", "abc"}, Case{"17#", true, "17", ""},
+                        Case{"4#a#b", true, "4", "a#b"}, Case{"  9#f00\r\n", true, "9", "f00"},
+                        Case{"", false, "", ""}, Case{"17", false, "", ""}, Case{"#abc", false, "", ""},
+                        Case{"<html>error</html>#x", false, "", ""}, Case{"12345678901#x", false, "", ""}}) {
+    const auto r = parseSubmitReply(k.reply);
+    ASSERT_EQ(r.has_value(), k.ok) << k.reply;
+    if (r) {
+      EXPECT_EQ(r->rank, k.rank);
+      EXPECT_EQ(r->key, k.key);
+    }
+  }
+}
