@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "scores/best_scores.hpp"
+
 namespace tresvin::commands {
 
 namespace {
@@ -51,8 +53,7 @@ std::string nameField(std::string_view name) {
 
 std::string rankingRow(int k, std::string_view name, std::int32_t score,
                        const std::optional<std::chrono::year_month_day>& date) {
-  const std::string digits = "00000" + std::to_string(score);
-  std::string row = std::to_string(k + 1) + "." + nameField(name) + " " + digits.substr(digits.size() > 7 ? digits.size() - 7 : 0) + " ";
+  std::string row = std::to_string(k + 1) + "." + nameField(name) + " " + scores::sevenDigits(score) + " ";
   if (date)
     row += std::to_string(static_cast<int>(date->year())) + "-" + twoDigits(static_cast<unsigned>(date->month())) +
            "-" + twoDigits(static_cast<unsigned>(date->day()));

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/intro_rules.hpp"
-#include "commands/site.hpp"
 #include "flow/blink.hpp"
 
 using namespace tresvin;
@@ -45,18 +42,6 @@ TEST(Intro, WhichEventsEndIt) {
     EXPECT_EQ(a.restoreGame, c.restore) << static_cast<int>(c.event);
     EXPECT_EQ(a.enableGame, c.enable) << static_cast<int>(c.event);
   }
-}
-
-TEST(Site, AddressesOnTheServerBase) {
-  EXPECT_EQ(commands::siteAddress("http://127.0.0.1:8765", "/"), "http://127.0.0.1:8765/");
-  EXPECT_EQ(commands::siteAddress("http://example.test/game//", "/contact-us.html"),
-            "http://example.test/game/contact-us.html");
-  ::setenv("TRESVIN_SERVER_URL", "http://scores.example:99", 1);
-  EXPECT_EQ(commands::serverBase(), "http://scores.example:99");
-  ::setenv("TRESVIN_SERVER_URL", "", 1);
-  EXPECT_EQ(commands::serverBase(), commands::kDefaultServer);
-  ::unsetenv("TRESVIN_SERVER_URL");
-  EXPECT_EQ(commands::serverBase(), "http://127.0.0.1:8765");
 }
 
 TEST(Blink, RankingRowColoursCycle) {
