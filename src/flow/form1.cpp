@@ -1,0 +1,244 @@
+#include "flow/form1.hpp"
+
+#include <stdexcept>
+
+#include "assets/embedded.hpp"
+#include "flow/layout.hpp"
+#include "flow/sounds.hpp"
+
+namespace tresvin::flow {
+
+namespace {
+
+toolkit::Rgb toRgb(Colour c) { return toolkit::RGB(c.r, c.g, c.b); }
+
+toolkit::Align toAlign(Align a) { return a == Align::Centre ? toolkit::Align::Center : toolkit::Align::Left; }
+
+toolkit::Font toFont(const Font& f) { return {std::string(f.family), f.points, f.bold}; }
+
+}  // namespace
+
+Form1::Form1(Form1Options options)
+    : Timer1(timers()[0].intervalMs),
+      Timer2(timers()[1].intervalMs),
+      Timer3(timers()[2].intervalMs),
+      Timer4(timers()[3].intervalMs),
+      options_(std::move(options)) {
+  if (!options_.openDocument) options_.openDocument = [](const std::string& a) { return toolkit::openDocument(a); };
+  if (!options_.endProgram) options_.endProgram = [] { toolkit::endProgram(); };
+  if (!options_.scoreFiles) options_.scoreFiles = scores::tableFiles(options_.programDir);
+  buildLayout();
+  wireEvents();
+}
+
+Form1::~Form1() = default;
+
+std::string Form1::inProgramDir(std::string_view path) const { return options_.programDir.string() + std::string(path); }
+
+const toolkit::Picture& Form1::picture(const std::string& name) {
+  auto it = pictures_.find(name);
+  if (it == pictures_.end()) it = pictures_.emplace(name, toolkit::Picture::fromPng(assets::picture(name))).first;
+  return it->second;
+}
+
+toolkit::Element& Form1::element(const std::string& id) const {
+  auto it = byId_.find(id);
+  if (it == byId_.end()) throw std::out_of_range("no element " + id);
+  return *it->second;
+}
+
+void Form1::buildLayout() {
+  window_ = std::make_unique<toolkit::Window>("Tresvin", 640, 480);
+  toolkit::Window& w = *window_;
+  w.setBackColor(toolkit::RGB(224, 224, 224));
+  w.setPicture(picture(std::string(kGameScreen)));
+  w.setIcon(picture("icon/64"));
+  w.setCursorPicture(picture("cursor"), assets::cursor_hot_x, assets::cursor_hot_y);
+  w.setKeyPreview(true);
+
+  std::map<std::string, toolkit::Container*, std::less<>> containers{{"Form1", &w}};
+  for (const Element& e : layout()) {
+    toolkit::Container& parent = *containers.at(std::string(e.parent));
+    toolkit::Element* made = nullptr;
+    switch (e.kind) {
+      case Kind::PictureBox: {
+        toolkit::PictureBox* box = nullptr;
+        if (e.name == "Picture1") box = &Picture1.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Picture2") box = &Picture2.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Picture4") box = &Picture4.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Picture6") box = &Picture6.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else {
+          auto owned = std::make_unique<toolkit::PictureBox>(parent, e.x, e.y, e.w, e.h);
+          box = owned.get();
+          if (e.name == "Picture3") Picture3 = std::move(owned);
+          else if (e.name == "Picture5") Picture5 = std::move(owned);
+          else if (e.name == "Picture7") Picture7 = std::move(owned);
+          else if (e.name == "Picture8") Picture8 = std::move(owned);
+          else if (e.name == "Picture9") Picture9 = std::move(owned);
+          else if (e.name == "Picture10") Picture10 = std::move(owned);
+          else if (e.name == "Picture11") Picture11 = std::move(owned);
+          else throw std::logic_error("layout: unknown picture box " + e.id());
+        }
+        if (e.name == "Picture1") box->setBackColor(toolkit::RGB(255, 255, 255));
+        if (!e.picture.empty()) box->setPicture(picture(e.picture));
+        containers[e.id()] = box;
+        made = box;
+        break;
+      }
+      case Kind::Image: {
+        toolkit::Image* image = nullptr;
+        if (e.name == "Image4") image = &Image4.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Image20") image = &Image20.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else {
+          auto owned = std::make_unique<toolkit::Image>(parent, e.x, e.y, e.w, e.h);
+          image = owned.get();
+          if (e.name == "Image2") Image2 = std::move(owned);
+          else if (e.name == "Image11") Image11 = std::move(owned);
+          else if (e.name == "Image12") Image12 = std::move(owned);
+          else if (e.name == "Image13") Image13 = std::move(owned);
+          else if (e.name == "Image15") Image15 = std::move(owned);
+          else throw std::logic_error("layout: unknown image " + e.id());
+        }
+        if (!e.picture.empty()) image->setPicture(picture(e.picture));
+        made = image;
+        break;
+      }
+      case Kind::Label: {
+        toolkit::Label* label = nullptr;
+        if (e.name == "Label2") label = &Label2.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Label4") label = &Label4.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else {
+          auto owned = std::make_unique<toolkit::Label>(parent, e.x, e.y, e.w, e.h);
+          label = owned.get();
+          if (e.name == "Label1") Label1 = std::move(owned);
+          else if (e.name == "Label3") Label3 = std::move(owned);
+          else throw std::logic_error("layout: unknown label " + e.id());
+        }
+        label->setFont(toFont(e.font));
+        label->setForeColor(toRgb(e.colour));
+        label->setAlignment(toAlign(e.align));
+        label->setAutoSize(e.autoSize);
+        label->setCaption(std::string(e.caption));
+        made = label;
+        break;
+      }
+      case Kind::TextBox: {
+        Text1 = std::make_unique<toolkit::TextBox>(parent, e.x, e.y, e.w, e.h);
+        Text1->setFont(toFont(e.font));
+        Text1->setForeColor(toRgb(e.colour));
+        Text1->setBackColor(toRgb(e.background));
+        Text1->setMaxLength(e.maxLength);
+        made = Text1.get();
+        break;
+      }
+      case Kind::WebView:
+      case Kind::HttpClient:
+        // The page views and the HTTP client belong to the online scores; nothing of them is on screen here.
+        continue;
+    }
+    made->setVisible(e.visible);
+    made->setEnabled(e.enabled);
+    if (e.handCursor) made->setMousePointer(toolkit::Pointer::Hand);
+    byId_[e.id()] = made;
+  }
+
+  // The picture holders: hidden images on the window.
+  for (const Holder& h : holders()) {
+    toolkit::Image* image = nullptr;
+    const std::string_view n = h.name;
+    if (n == "Image1") image = &Image1.add(h.index, w);
+    else if (n == "Image3") image = &Image3.add(h.index, w);
+    else if (n == "Image14") image = &Image14.add(h.index, w);
+    else if (n == "Image5") image = &Image5.add(h.index, w);
+    else if (n == "Image6") image = &Image6.add(h.index, w);
+    else if (n == "Image7") image = &Image7.add(h.index, w);
+    else if (n == "Image9") image = &Image9.add(h.index, w);
+    else if (n == "Image10") image = &Image10.add(h.index, w);
+    else if (n == "start0") image = &start0.add(h.index, w);
+    else if (n == "start1") image = &start1.add(h.index, w);
+    else {
+      auto owned = std::make_unique<toolkit::Image>(w);
+      image = owned.get();
+      if (n == "Image16") Image16 = std::move(owned);
+      else if (n == "Image17") Image17 = std::move(owned);
+      else if (n == "Image18") Image18 = std::move(owned);
+      else if (n == "Image19") Image19 = std::move(owned);
+      else throw std::logic_error("layout: unknown holder " + h.id());
+    }
+    image->setVisible(false);
+    image->setPicture(picture(h.picture));
+    byId_[h.id()] = image;
+  }
+  Picture11->setToolTip("Send the score to server.");
+}
+
+void Form1::wireEvents() {
+  toolkit::Window& w = *window_;
+  w.onResize = [this] { Form_Resize(); };
+  w.onKeyPress = [this](int key) { Form_KeyPress(key); };
+  // The game has no close button; a close request from the window manager stops the music and ends the program
+  // like EXIT TO WINDOWS.
+  w.onClose = [this] {
+    midPlayer().mmStop();
+    options_.endProgram();
+  };
+  for (int i = 0; i < 256; ++i) {
+    Picture1(i).onClick = [this, i] { Picture1_Click(i); };
+    Picture1(i).onMouseMove = [this, i](int b, int s, int x, int y) { Picture1_MouseMove(i, b, s, x, y); };
+  }
+  for (int i = 0; i < 14; ++i) {
+    toolkit::PictureBox& b = Picture2(i);
+    b.onClick = [this, i] { Picture2_Click(i); };
+    b.onMouseDown = [this, i](int bt, int s, int x, int y) { Picture2_MouseDown(i, bt, s, x, y); };
+    b.onMouseMove = [this, i](int bt, int s, int x, int y) { Picture2_MouseMove(i, bt, s, x, y); };
+    b.onMouseUp = [this, i](int bt, int s, int x, int y) { Picture2_MouseUp(i, bt, s, x, y); };
+  }
+  Picture3->onMouseMove = [this](int b, int s, int x, int y) { Picture3_MouseMove(b, s, x, y); };
+  for (int i = 0; i < 3; ++i) {
+    Picture4(i).onMouseMove = [this, i](int b, int s, int x, int y) { Picture4_MouseMove(i, b, s, x, y); };
+    Picture4(i).onMouseDown = [this, i](int b, int s, int x, int y) { Picture4_MouseDown(i, b, s, x, y); };
+  }
+  for (int i = 0; i < 2; ++i) Picture6(i).onClick = [this, i] { Picture6_Click(i); };
+  Picture7->onClick = [this] { Picture7_Click(); };
+  Picture8->onClick = [this] { Picture8_Click(); };
+  Image15->onClick = [this] { Image15_Click(); };
+  Picture10->onMouseDown = [this](int b, int s, int x, int y) { Picture10_MouseDown(b, s, x, y); };
+  Picture10->onMouseUp = [this](int b, int s, int x, int y) { Picture10_MouseUp(b, s, x, y); };
+  Picture10->onClick = [this] { Picture10_Click(); };
+  Timer1.onTimer = [this] { Timer1_Timer(); };
+  Timer2.onTimer = [this] { Timer2_Timer(); };
+  Timer3.onTimer = [this] { Timer3_Timer(); };
+  Timer4.onTimer = [this] { Timer4_Timer(); };
+}
+
+void Form1::setAllCellsEnabled(bool on) {
+  for (int i = 0; i < 256; ++i) Picture1(i).setEnabled(on);
+}
+
+void Form1::Form_Load() {
+  // The page view of the online ranking starts blank; it belongs to the online scores and is not built here.
+  soundOn = true;
+  musicOn = true;
+  for (int k = 0; k < 3; ++k) Picture4(k).setPicture(start0(k).picture());
+  musicWait = true;
+  midFile = inProgramDir(kTitleMusic);
+  for (int k = 0; k < 14; ++k) Picture2(k).setPicture(Image5(k).picture());
+  for (int k = 0; k < 2; ++k) Picture6(k).setPicture(Image9(k).picture());
+  Picture7->setPicture(Image12->picture());
+  loadSCO();
+  inGame = false;
+}
+
+void Form1::Form_Resize() {
+  if (window_->windowState() == toolkit::WindowState::Normal && backdrop_) backdrop_->setVisible(true);
+  if (Picture2(5).visible()) playMID();
+}
+
+void Form1::Form_KeyPress(int KeyAscii) {
+  if (KeyAscii != 27) return;
+  window_->setWindowState(toolkit::WindowState::Minimized);
+  if (backdrop_) backdrop_->setVisible(false);
+  midPlayer().mmStop();
+}
+
+}  // namespace tresvin::flow
