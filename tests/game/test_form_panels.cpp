@@ -34,7 +34,9 @@ TEST_F(Panels, QuitNoLeavesEverythingAsItWas) {
 }
 
 TEST_F(Panels, QuitYesSavesAndReturnsToTheTitle) {
-  onGameScreen();
+  start();
+  moveToWindow(40, 40);  // the title music starts
+  chooseMode(false);
   click("Picture2(2)");
   click("Picture2(4)");  // the ranking is open too
   media.clear();

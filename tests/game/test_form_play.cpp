@@ -32,6 +32,7 @@ class Play : public GameTest {
 TEST_F(Play, NewGameDealsTwentyOnePasses) {
   start();
   chooseMode(false);
+  moveTo("Picture2(2)");  // the button's hover sound comes first
   media.clear();
   click("Picture2(2)");
   EXPECT_TRUE(f().inGame);
@@ -272,7 +273,10 @@ TEST_F(Play, LostGameEntersTheTableAndAsksForTheName) {
     colours.push_back(f().Label4(0).foreColor());
   }
   EXPECT_EQ(colours, (std::vector<tk::Rgb>{tk::RGB(0, 255, 0), tk::RGB(0, 0, 255), tk::RGB(255, 0, 0)}));
-  click("Picture8");
+  click("Label4(0)");  // a click on the row itself does nothing
+  EXPECT_TRUE(f().Timer2.enabled());
+  app.injectClick(w(), 23 + 20, 23 + 420);  // one on the panel's background closes it
+  app.processPending();
   EXPECT_FALSE(visible("Picture8"));
   EXPECT_FALSE(f().Timer2.enabled());
   for (int k = 0; k < 8; ++k) EXPECT_EQ(f().Label4(k).foreColor(), tk::RGB(255, 0, 0));
@@ -325,13 +329,13 @@ TEST_F(Play, ScoreDisplayCountsUpAndDropsAtOnce) {
   f().showA();
   EXPECT_EQ(f().Label1->caption(), "-000603");
   EXPECT_FALSE(f().Timer1.enabled());
-  // A million and more counts up to its last seven digits, on the timer.
-  f().score = 1234567;
-  f().levelNo = 0;
+  // Back up from below zero on the timer, ending on the target.
+  f().score = 201;
+  f().levelNo = 4;
   f().showA();
-  app.runFor(5000);
-  EXPECT_EQ(f().Label1->caption(), "2345670");
-  EXPECT_EQ(f().shownScore(), 12345670);
+  app.runFor(2000);
+  EXPECT_EQ(f().Label1->caption(), "0002014");
+  EXPECT_EQ(f().shownScore(), 2014);
   EXPECT_FALSE(f().Timer1.enabled());
 }
 
