@@ -65,6 +65,9 @@ void Form2::endIntro() {
   window_.setTopmost(false);
   if (game_) {
     game_->window().setTopmost(true);
+    // The window manager keeps a clicked full-screen window in front of everything until another window
+    // takes the focus: the game window takes it.
+    game_->window().setFocus();
     game_->Picture2(5).setVisible(true);
   }
   player_.stop();
