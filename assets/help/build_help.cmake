@@ -1,0 +1,25 @@
+# Stages the help pages with the game's own pictures, compiles help.chm with chmcmd, and places the help file and
+# the same pages as HTML in the run folder.
+# Variables: SOURCE (assets/help), PICTURES (generated PNGs), STAGE (work folder), RUN_DIR, CHMCMD.
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE}/images)
+file(GLOB _pages ${SOURCE}/*.html ${SOURCE}/*.css ${SOURCE}/*.hhp ${SOURCE}/*.hhc ${SOURCE}/*.hhk)
+file(COPY ${_pages} DESTINATION ${STAGE})
+foreach(_k 1 2 3 4 5)
+  configure_file(${PICTURES}/cell/${_k}.png ${STAGE}/images/kind${_k}.png COPYONLY)
+endforeach()
+foreach(_b 0 1 2 3 4 5 10 11 12 13)
+  configure_file(${PICTURES}/button/${_b}/idle.png ${STAGE}/images/button${_b}.png COPYONLY)
+endforeach()
+foreach(_s 0 1)
+  configure_file(${PICTURES}/switch/${_s}/on.png ${STAGE}/images/switch${_s}.png COPYONLY)
+endforeach()
+execute_process(COMMAND ${CHMCMD} --verbosity 0 help.hhp WORKING_DIRECTORY ${STAGE}
+                RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
+if(NOT _result EQUAL 0 OR NOT EXISTS ${STAGE}/help.chm)
+  message(FATAL_ERROR "chmcmd failed: ${_output}")
+endif()
+file(COPY ${STAGE}/help.chm DESTINATION ${RUN_DIR})
+file(REMOVE_RECURSE ${RUN_DIR}/help)
+file(GLOB _html ${STAGE}/*.html ${STAGE}/*.css)
+file(COPY ${_html} ${STAGE}/images DESTINATION ${RUN_DIR}/help)
