@@ -15,13 +15,13 @@ struct Point {
 Point videoPlace(int screenWidth, int screenHeight);
 
 enum class IntroEvent {
-  EndOfStream,     // the video played to its end
-  FormClick,       // a click on the black window outside the video
+  EndOfStream,  // the video played to its end
+  FormClick,    // a click on the black window outside the video
   FormDblClick,
-  FormKey,         // a key typed on the black window
-  PlayerClick,     // a single click on the video
+  FormKey,      // a key typed on the black window
+  PlayerClick,  // a single click on the video
   PlayerDblClick,
-  PlayerKey,       // a key typed while the video has the focus
+  PlayerKey,  // a key typed while the video has the focus
 };
 
 struct IntroAction {

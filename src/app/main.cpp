@@ -42,6 +42,7 @@ int proc1() {
   form1.Form_Load();
   form1.window().setVisible(true);
   form2.window().keepBehind(form1.window());
+  form2.window().onClose = form1.window().onClose;
 
   app.run();
   return 0;

@@ -15,10 +15,14 @@ void Form1::showA() {
       toolkit::PictureBox& P = cell(r, c);
       const Cell code = A(r, c);
       const toolkit::Picture* look = nullptr;
-      if (code >= 1 && code <= 5) look = &Image1(code).picture();
-      else if (code == kMarked) look = &Image1(0).picture();
-      else if (code == kSparkle) look = &Image1(6).picture();
-      else if (code <= -11 && code >= -15) look = &Image14(-(code + 10)).picture();
+      if (code >= 1 && code <= 5)
+        look = &Image1(code).picture();
+      else if (code == kMarked)
+        look = &Image1(0).picture();
+      else if (code == kSparkle)
+        look = &Image1(6).picture();
+      else if (code <= -11 && code >= -15)
+        look = &Image14(-(code + 10)).picture();
       if (code == kEmpty) {
         P.setVisible(false);
       } else if (look) {
@@ -57,9 +61,8 @@ void Form1::Picture1_MouseMove(int Index, int Button, int /*Shift*/, int X, int 
   toolkit::PictureBox& P = Picture1(Index);
   const Cell code = A(rowOf(Index), colOf(Index));
   if (code < 1 || code > 5) return;
-  const display::HoverStep step =
-      display::hoverStep(display::pointerInside(X, Y, P.width(), P.height()), Button,
-                         P.picture() == Image3(code).picture(), display::Look::Normal);
+  const display::HoverStep step = display::hoverStep(display::pointerInside(X, Y, P.width(), P.height()), Button,
+                                                     P.picture() == Image3(code).picture(), display::Look::Normal);
   if (step.setLook) P.setPicture(step.look == display::Look::Hover ? Image3(code).picture() : Image1(code).picture());
   if (step.release) toolkit::ReleaseCapture();
   if (step.capture) toolkit::SetCapture(P);

@@ -25,7 +25,6 @@ inline constexpr std::array<BlinkFrame, 4> kBlinkFrames = {{
     {BlinkLook::Normal, 0},
 }};
 
-
 // Timer2: the next text colour of a new ranking row: red -> green -> blue -> red; any other colour -> green.
 Colour nextRowColour(Colour current);
 

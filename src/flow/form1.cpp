@@ -33,7 +33,9 @@ Form1::Form1(Form1Options options)
 
 Form1::~Form1() = default;
 
-std::string Form1::inProgramDir(std::string_view path) const { return options_.programDir.string() + std::string(path); }
+std::string Form1::inProgramDir(std::string_view path) const {
+  return options_.programDir.string() + std::string(path);
+}
 
 const toolkit::Picture& Form1::picture(const std::string& name) {
   auto it = pictures_.find(name);
@@ -63,21 +65,33 @@ void Form1::buildLayout() {
     switch (e.kind) {
       case Kind::PictureBox: {
         toolkit::PictureBox* box = nullptr;
-        if (e.name == "Picture1") box = &Picture1.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Picture2") box = &Picture2.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Picture4") box = &Picture4.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Picture6") box = &Picture6.add(e.index, parent, e.x, e.y, e.w, e.h);
+        if (e.name == "Picture1")
+          box = &Picture1.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Picture2")
+          box = &Picture2.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Picture4")
+          box = &Picture4.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Picture6")
+          box = &Picture6.add(e.index, parent, e.x, e.y, e.w, e.h);
         else {
           auto owned = std::make_unique<toolkit::PictureBox>(parent, e.x, e.y, e.w, e.h);
           box = owned.get();
-          if (e.name == "Picture3") Picture3 = std::move(owned);
-          else if (e.name == "Picture5") Picture5 = std::move(owned);
-          else if (e.name == "Picture7") Picture7 = std::move(owned);
-          else if (e.name == "Picture8") Picture8 = std::move(owned);
-          else if (e.name == "Picture9") Picture9 = std::move(owned);
-          else if (e.name == "Picture10") Picture10 = std::move(owned);
-          else if (e.name == "Picture11") Picture11 = std::move(owned);
-          else throw std::logic_error("layout: unknown picture box " + e.id());
+          if (e.name == "Picture3")
+            Picture3 = std::move(owned);
+          else if (e.name == "Picture5")
+            Picture5 = std::move(owned);
+          else if (e.name == "Picture7")
+            Picture7 = std::move(owned);
+          else if (e.name == "Picture8")
+            Picture8 = std::move(owned);
+          else if (e.name == "Picture9")
+            Picture9 = std::move(owned);
+          else if (e.name == "Picture10")
+            Picture10 = std::move(owned);
+          else if (e.name == "Picture11")
+            Picture11 = std::move(owned);
+          else
+            throw std::logic_error("layout: unknown picture box " + e.id());
         }
         if (e.name == "Picture1") box->setBackColor(toolkit::RGB(255, 255, 255));
         if (!e.picture.empty()) box->setPicture(picture(e.picture));
@@ -87,17 +101,25 @@ void Form1::buildLayout() {
       }
       case Kind::Image: {
         toolkit::Image* image = nullptr;
-        if (e.name == "Image4") image = &Image4.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Image20") image = &Image20.add(e.index, parent, e.x, e.y, e.w, e.h);
+        if (e.name == "Image4")
+          image = &Image4.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Image20")
+          image = &Image20.add(e.index, parent, e.x, e.y, e.w, e.h);
         else {
           auto owned = std::make_unique<toolkit::Image>(parent, e.x, e.y, e.w, e.h);
           image = owned.get();
-          if (e.name == "Image2") Image2 = std::move(owned);
-          else if (e.name == "Image11") Image11 = std::move(owned);
-          else if (e.name == "Image12") Image12 = std::move(owned);
-          else if (e.name == "Image13") Image13 = std::move(owned);
-          else if (e.name == "Image15") Image15 = std::move(owned);
-          else throw std::logic_error("layout: unknown image " + e.id());
+          if (e.name == "Image2")
+            Image2 = std::move(owned);
+          else if (e.name == "Image11")
+            Image11 = std::move(owned);
+          else if (e.name == "Image12")
+            Image12 = std::move(owned);
+          else if (e.name == "Image13")
+            Image13 = std::move(owned);
+          else if (e.name == "Image15")
+            Image15 = std::move(owned);
+          else
+            throw std::logic_error("layout: unknown image " + e.id());
         }
         if (!e.picture.empty()) image->setPicture(picture(e.picture));
         made = image;
@@ -105,14 +127,19 @@ void Form1::buildLayout() {
       }
       case Kind::Label: {
         toolkit::Label* label = nullptr;
-        if (e.name == "Label2") label = &Label2.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Label4") label = &Label4.add(e.index, parent, e.x, e.y, e.w, e.h);
+        if (e.name == "Label2")
+          label = &Label2.add(e.index, parent, e.x, e.y, e.w, e.h);
+        else if (e.name == "Label4")
+          label = &Label4.add(e.index, parent, e.x, e.y, e.w, e.h);
         else {
           auto owned = std::make_unique<toolkit::Label>(parent, e.x, e.y, e.w, e.h);
           label = owned.get();
-          if (e.name == "Label1") Label1 = std::move(owned);
-          else if (e.name == "Label3") Label3 = std::move(owned);
-          else throw std::logic_error("layout: unknown label " + e.id());
+          if (e.name == "Label1")
+            Label1 = std::move(owned);
+          else if (e.name == "Label3")
+            Label3 = std::move(owned);
+          else
+            throw std::logic_error("layout: unknown label " + e.id());
         }
         label->setFont(toFont(e.font));
         label->setForeColor(toRgb(e.colour));
@@ -146,24 +173,39 @@ void Form1::buildLayout() {
   for (const Holder& h : holders()) {
     toolkit::Image* image = nullptr;
     const std::string_view n = h.name;
-    if (n == "Image1") image = &Image1.add(h.index, w);
-    else if (n == "Image3") image = &Image3.add(h.index, w);
-    else if (n == "Image14") image = &Image14.add(h.index, w);
-    else if (n == "Image5") image = &Image5.add(h.index, w);
-    else if (n == "Image6") image = &Image6.add(h.index, w);
-    else if (n == "Image7") image = &Image7.add(h.index, w);
-    else if (n == "Image9") image = &Image9.add(h.index, w);
-    else if (n == "Image10") image = &Image10.add(h.index, w);
-    else if (n == "start0") image = &start0.add(h.index, w);
-    else if (n == "start1") image = &start1.add(h.index, w);
+    if (n == "Image1")
+      image = &Image1.add(h.index, w);
+    else if (n == "Image3")
+      image = &Image3.add(h.index, w);
+    else if (n == "Image14")
+      image = &Image14.add(h.index, w);
+    else if (n == "Image5")
+      image = &Image5.add(h.index, w);
+    else if (n == "Image6")
+      image = &Image6.add(h.index, w);
+    else if (n == "Image7")
+      image = &Image7.add(h.index, w);
+    else if (n == "Image9")
+      image = &Image9.add(h.index, w);
+    else if (n == "Image10")
+      image = &Image10.add(h.index, w);
+    else if (n == "start0")
+      image = &start0.add(h.index, w);
+    else if (n == "start1")
+      image = &start1.add(h.index, w);
     else {
       auto owned = std::make_unique<toolkit::Image>(w);
       image = owned.get();
-      if (n == "Image16") Image16 = std::move(owned);
-      else if (n == "Image17") Image17 = std::move(owned);
-      else if (n == "Image18") Image18 = std::move(owned);
-      else if (n == "Image19") Image19 = std::move(owned);
-      else throw std::logic_error("layout: unknown holder " + h.id());
+      if (n == "Image16")
+        Image16 = std::move(owned);
+      else if (n == "Image17")
+        Image17 = std::move(owned);
+      else if (n == "Image18")
+        Image18 = std::move(owned);
+      else if (n == "Image19")
+        Image19 = std::move(owned);
+      else
+        throw std::logic_error("layout: unknown holder " + h.id());
     }
     image->setVisible(false);
     image->setPicture(picture(h.picture));
@@ -176,9 +218,10 @@ void Form1::wireEvents() {
   toolkit::Window& w = *window_;
   w.onResize = [this] { Form_Resize(); };
   w.onKeyPress = [this](int key) { Form_KeyPress(key); };
-  // The game has no close button; a close request from the window manager stops the music and ends the program
-  // like EXIT TO WINDOWS.
+  // The game has no close button of its own. A close request from the desktop (a key of the window manager, the
+  // end of the session) keeps the best scores entered since the last quit, then ends like EXIT TO WINDOWS.
   w.onClose = [this] {
+    saveSCO();
     midPlayer().mmStop();
     options_.endProgram();
   };

@@ -133,7 +133,8 @@ class Form1 : public board::State, public scores::BestScores {
   std::unique_ptr<toolkit::Label> Label1, Label3;
   std::unique_ptr<toolkit::TextBox> Text1;
   // Picture holders: hidden images that keep the pictures other elements take on.
-  toolkit::ControlArray<toolkit::Image> Image1, Image3, Image14, Image5, Image6, Image7, Image9, Image10, start0, start1;
+  toolkit::ControlArray<toolkit::Image> Image1, Image3, Image14, Image5, Image6, Image7, Image9, Image10, start0,
+      start1;
   std::unique_ptr<toolkit::Image> Image16, Image17, Image18, Image19;
   toolkit::Timer Timer1, Timer2, Timer3, Timer4;
 

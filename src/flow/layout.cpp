@@ -89,7 +89,8 @@ std::vector<Element> buildLayout() {
   t.push_back(box("Picture4", 0, "Picture3", 164, 311, 349, 44, true, pictureOf("start0", 0)));
   t.push_back(box("Picture4", 1, "Picture3", 164, 360, 349, 44, true, pictureOf("start0", 1)));
   t.push_back(box("Picture4", 2, "Picture3", 164, 410, 349, 44, true, pictureOf("start0", 2)));
-  for (int k = 0; k < 2; ++k) t.push_back(image("Image20", k, "Picture3", 47, 180, 548, 120, false, pictureOf("Image20", k)));
+  for (int k = 0; k < 2; ++k)
+    t.push_back(image("Image20", k, "Picture3", 47, 180, 548, 120, false, pictureOf("Image20", k)));
 
   Element web1 = box("WebBrowser1", -1, "Form1", 23, 23, 452, 437, false, {}, false);
   web1.kind = Kind::WebView;
@@ -166,23 +167,13 @@ std::vector<Element> buildLayout() {
 
 std::vector<Holder> buildHolders() {
   std::vector<Holder> h;
-  constexpr std::array<std::array<int, 2>, 14> buttonSize = {{{113, 18},
-                                                              {113, 18},
-                                                              {90, 14},
-                                                              {90, 14},
-                                                              {90, 14},
-                                                              {90, 14},
-                                                              {89, 52},
-                                                              {63, 42},
-                                                              {63, 42},
-                                                              {89, 52},
-                                                              {113, 18},
-                                                              {113, 18},
-                                                              {207, 16},
-                                                              {21, 21}}};
+  // Widths and heights of the fourteen command buttons' pictures, by index.
+  constexpr std::array<int, 14> buttonW = {113, 113, 90, 90, 90, 90, 89, 63, 63, 89, 113, 113, 207, 21};
+  constexpr std::array<int, 14> buttonH = {18, 18, 14, 14, 14, 14, 52, 42, 42, 52, 18, 18, 16, 21};
   for (std::string_view set : {"Image5", "Image6", "Image7"})
     for (int k = 0; k < 14; ++k)
-      h.push_back({set, k, buttonSize[static_cast<std::size_t>(k)][0], buttonSize[static_cast<std::size_t>(k)][1], pictureOf(set, k)});
+      h.push_back(
+          {set, k, buttonW[static_cast<std::size_t>(k)], buttonH[static_cast<std::size_t>(k)], pictureOf(set, k)});
   for (int k = 0; k <= 6; ++k) h.push_back({"Image1", k, kCellSize, kCellSize, pictureOf("Image1", k)});
   for (std::string_view set : {"Image3", "Image14"})
     for (int k = 1; k <= 5; ++k) h.push_back({set, k, kCellSize, kCellSize, pictureOf(set, k)});

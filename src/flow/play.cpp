@@ -114,7 +114,7 @@ void Form1::Timer4_Timer() {
   if (code >= 1 && code <= 5) {
     toolkit::PictureBox& P = Picture1(c);
     for (const BlinkFrame& frame : kBlinkFrames) {
-      const toolkit::Image& holder = frame.look == BlinkLook::Shrunk      ? Image14(code)
+      const toolkit::Image& holder = frame.look == BlinkLook::Shrunk        ? Image14(code)
                                      : frame.look == BlinkLook::Highlighted ? Image3(code)
                                                                             : Image1(code);
       P.setPicture(holder.picture());

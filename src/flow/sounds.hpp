@@ -6,7 +6,7 @@
 
 namespace tresvin::flow {
 
-inline constexpr std::string_view kDealSound = "/sou/po.wav";       // each deal pass; entering a command button
+inline constexpr std::string_view kDealSound = "/sou/po.wav";  // each deal pass; entering a command button
 inline constexpr std::string_view kButtonSound = "/sou/po.wav";
 inline constexpr std::string_view kLevelClearedSound = "/sou/yw.wav";
 inline constexpr std::string_view kNextLevelSound = "/sou/next.wav";

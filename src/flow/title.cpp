@@ -21,7 +21,8 @@ void Form1::Picture4_MouseMove(int Index, int Button, int /*Shift*/, int X, int 
     Image20(0).setVisible(false);
     Image20(1).setVisible(false);
   }
-  if (step.setLook) button.setPicture(step.look == display::Look::Normal ? start0(Index).picture() : start1(Index).picture());
+  if (step.setLook)
+    button.setPicture(step.look == display::Look::Normal ? start0(Index).picture() : start1(Index).picture());
   if (step.sound) playWAV(inProgramDir(kTitleButtonSound));
   if (step.release) toolkit::ReleaseCapture();
   if (step.capture) {

@@ -253,6 +253,17 @@ TEST_F(Panels, SaveThenLoadGivesTheSameTable) {
   EXPECT_EQ(f().Label3->caption(), "0018000");
 }
 
+TEST_F(Panels, ACloseRequestKeepsTheScoresAndEnds) {
+  onGameScreen();
+  f().topScore[7] = 2500;
+  w().onClose();
+  EXPECT_TRUE(ended);
+  std::ifstream in(dir / "sou" / "murrix", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\r\n 2500 \r\n"), std::string::npos);
+}
+
 TEST_F(Panels, FirstScoreZeroGivesTheDefaultTable) {
   {
     std::ofstream out(dir / "sou" / "murrix", std::ios::binary);

@@ -86,7 +86,8 @@ TEST_F(Play, GroupMoveWithPointsSoundAndFrames) {
   bool disabled = false, bigFace = false;
   auto frame = [&] { frames.push_back(f().Picture1(0).visible() ? shows(f().Picture1(0)) : "hidden"); };
   playCell(0, 0, 2000,
-           {{10, [&] {
+           {{10,
+             [&] {
                frame();
                disabled = !f().Picture1(3).enabled();
                bigFace = f().Image4(2).visible();

@@ -10,7 +10,8 @@ TEST_F(StartUp, WindowAfterLoad) {
   EXPECT_EQ(w().picture(), f().picture("screen"));
   EXPECT_TRUE(visible("Picture3"));
   EXPECT_EQ(shows("Picture3"), "title");
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(shows("Picture4(" + std::to_string(k) + ")"), "start/" + std::to_string(k) + "/normal");
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(shows("Picture4(" + std::to_string(k) + ")"), "start/" + std::to_string(k) + "/normal");
   EXPECT_FALSE(visible("Picture2(5)"));
   for (int k : {0, 1, 2, 3, 4, 10, 11, 13}) {
     const std::string id = "Picture2(" + std::to_string(k) + ")";

@@ -22,13 +22,13 @@ TEST(Hover, StepsOfTheStateTable) {
     bool sound, capture, release;
   };
   const Case cases[] = {
-      {true, 0, false, true, Look::Hover, true, true, false},       // entering: hover picture and sound
-      {true, 0, true, false, Look::Normal, false, true, false},     // moving inside: nothing new
-      {true, 1, false, true, Look::Pressed, false, true, false},    // left button held: pressed, silent
+      {true, 0, false, true, Look::Hover, true, true, false},     // entering: hover picture and sound
+      {true, 0, true, false, Look::Normal, false, true, false},   // moving inside: nothing new
+      {true, 1, false, true, Look::Pressed, false, true, false},  // left button held: pressed, silent
       {true, 1, true, true, Look::Pressed, false, true, false},
-      {true, 2, false, true, Look::Hover, true, true, false},       // right button: hover, not pressed
-      {true, 3, false, true, Look::Hover, true, true, false},       // several buttons
-      {false, 0, true, true, Look::Normal, false, false, true},     // leaving: normal, capture released
+      {true, 2, false, true, Look::Hover, true, true, false},    // right button: hover, not pressed
+      {true, 3, false, true, Look::Hover, true, true, false},    // several buttons
+      {false, 0, true, true, Look::Normal, false, false, true},  // leaving: normal, capture released
       {false, 1, false, true, Look::Normal, false, false, true},
   };
   for (const Case& c : cases) {

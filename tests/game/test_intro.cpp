@@ -90,8 +90,10 @@ TEST_F(Intro, EscOrADoubleClickOnTheVideoSkips) {
 }
 
 TEST_F(Intro, AVideoThatEndsEndsTheIntro) {
-  const std::string make = "ffmpeg -loglevel error -y -f lavfi -i color=c=0x3366cc:s=640x480:r=25:d=1 "
-                           "-c:v mpeg1video -f mpeg '" + (dir / "tit.mpg").string() + "'";
+  const std::string make =
+      "ffmpeg -loglevel error -y -f lavfi -i color=c=0x3366cc:s=640x480:r=25:d=1 "
+      "-c:v mpeg1video -f mpeg '" +
+      (dir / "tit.mpg").string() + "'";
   ASSERT_EQ(std::system(make.c_str()), 0) << "ffmpeg is needed to make the test video";
   startIntro();
   tk::Rgb middle{};

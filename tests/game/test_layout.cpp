@@ -19,7 +19,7 @@ TEST(Layout, EveryControlOnceWithItsPlace) {
     bool visible;
   };
   const Case cases[] = {
-      {"Picture3", "Form1", 0, 0, 640, 480, true},       {"Picture4(2)", "Picture3", 164, 410, 349, 44, true},
+      {"Picture3", "Form1", 0, 0, 640, 480, true},          {"Picture4(2)", "Picture3", 164, 410, 349, 44, true},
       {"Image20(1)", "Picture3", 47, 180, 548, 120, false}, {"Picture2(13)", "Form1", 616, 3, 21, 21, true},
       {"Picture2(6)", "Picture9", 47, 314, 89, 52, false},  {"Picture2(8)", "Picture5", 228, 340, 63, 42, false},
       {"Picture11", "Picture8", 36, 208, 41, 14, false},    {"Label4(7)", "Picture8", 96, 375, 0, 16, true},
@@ -82,8 +82,8 @@ TEST(Layout, StackingCursorsAndStartingState) {
 TEST(Layout, HoldersAndTimers) {
   std::set<std::string> ids;
   for (const Holder& h : holders()) ids.insert(h.id());
-  for (const char* id : {"Image1(0)", "Image1(6)", "Image3(5)", "Image14(1)", "Image5(13)", "Image6(12)",
-                         "Image7(0)", "Image9(1)", "Image10(0)", "Image16", "Image19", "start0(2)", "start1(0)"})
+  for (const char* id : {"Image1(0)", "Image1(6)", "Image3(5)", "Image14(1)", "Image5(13)", "Image6(12)", "Image7(0)",
+                         "Image9(1)", "Image10(0)", "Image16", "Image19", "start0(2)", "start1(0)"})
     EXPECT_TRUE(ids.count(id)) << id;
   EXPECT_FALSE(ids.count("Image3(0)"));
   EXPECT_EQ(holderPicture("Image7(12)"), "button/12/pressed");
@@ -91,7 +91,8 @@ TEST(Layout, HoldersAndTimers) {
   EXPECT_EQ(holderPicture("start1(0)"), "start/0/lit");
   EXPECT_EQ(holderPicture("Image19"), "send/pressed");
   EXPECT_EQ(holderPicture("Image11"), "panel/game-over");
-  for (const char* bad : {"Image99", "Image5(", "Image5()", "Image5(x)", "(3)"}) EXPECT_EQ(holderPicture(bad), "") << bad;
+  for (const char* bad : {"Image99", "Image5(", "Image5()", "Image5(x)", "(3)"})
+    EXPECT_EQ(holderPicture(bad), "") << bad;
   EXPECT_EQ(ids.size(), 42u + 7 + 10 + 4 + 4 + 6);
   const auto t = timers();
   ASSERT_EQ(t.size(), 4u);

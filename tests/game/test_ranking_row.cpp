@@ -19,12 +19,12 @@ TEST(RankingRow, NameFieldCentresAndCuts) {
       {"", "               "},
       {"  Tom  ", "       Tom     "},
       {"Bomb", "      Bomb     "},
-      {"abcdefghijklmn", " abcdefghijklmn"},         // 14 characters: padded to 15
-      {"abcdefghijklmno", " abcdefghijklmn"},        // 15: one space, last character lost
-      {"abcdefghijklmnop", "abcdefghijklmno"},       // 16 and 17: the first 15
+      {"abcdefghijklmn", " abcdefghijklmn"},    // 14 characters: padded to 15
+      {"abcdefghijklmno", " abcdefghijklmn"},   // 15: one space, last character lost
+      {"abcdefghijklmnop", "abcdefghijklmno"},  // 16 and 17: the first 15
       {"abcdefghijklmnopq", "abcdefghijklmno"},
-      {"abcdefghijklmnopqr", "bcdefghijklmnop"},     // 18: characters 2 to 16
-      {"Zoë Ågren", "    Zoë Ågren  "},            // characters, not bytes
+      {"abcdefghijklmnopqr", "bcdefghijklmnop"},  // 18: characters 2 to 16
+      {"Zoë Ågren", "    Zoë Ågren  "},           // characters, not bytes
   };
   for (const Case& c : cases) EXPECT_EQ(nameField(c.name), c.field) << c.name;
 }

@@ -52,7 +52,7 @@ TEST(ScoreDisplay, CountUpStepsByTheGap) {
   EXPECT_EQ(ticksToReach(0, 3001), 31);  // 2 x 1000, 9 x 100, 9 x 10, 11 x 1
   EXPECT_EQ(ticksToReach(0, 2000), 56);  // 18 x 100, 18 x 10, 20 x 1
   EXPECT_EQ(ticksToReach(100, 115), 15);
-  EXPECT_EQ(ticksToReach(0, 21), 12);    // one step of 10, eleven of 1
+  EXPECT_EQ(ticksToReach(0, 21), 12);  // one step of 10, eleven of 1
 }
 
 TEST(ScoreDisplay, CountUpAlwaysEndsOnItsTarget) {
