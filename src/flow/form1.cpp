@@ -16,6 +16,23 @@ toolkit::Align toAlign(Align a) { return a == Align::Centre ? toolkit::Align::Ce
 
 toolkit::Font toFont(const Font& f) { return {std::string(f.family), f.points, f.bold}; }
 
+// Where the layout's elements of one kind go: into control arrays or single members, by name.
+template <class T>
+struct Slots {
+  std::map<std::string_view, toolkit::ControlArray<T>*> arrays;
+  std::map<std::string_view, std::unique_ptr<T>*> singles;
+
+  template <class... Args>
+  T& make(std::string_view name, int index, Args&&... args) {
+    if (auto a = arrays.find(name); a != arrays.end()) return a->second->add(index, std::forward<Args>(args)...);
+    if (auto one = singles.find(name); one != singles.end()) {
+      *one->second = std::make_unique<T>(std::forward<Args>(args)...);
+      return **one->second;
+    }
+    throw std::logic_error("layout: no member for " + std::string(name));
+  }
+};
+
 }  // namespace
 
 Form1::Form1(Form1Options options)
@@ -58,95 +75,65 @@ void Form1::buildLayout() {
   w.setCursorPicture(picture("cursor"), assets::cursor_hot_x, assets::cursor_hot_y);
   w.setKeyPreview(true);
 
+  Slots<toolkit::PictureBox> boxes{
+      {{"Picture1", &Picture1}, {"Picture2", &Picture2}, {"Picture4", &Picture4}, {"Picture6", &Picture6}},
+      {{"Picture3", &Picture3},
+       {"Picture5", &Picture5},
+       {"Picture7", &Picture7},
+       {"Picture8", &Picture8},
+       {"Picture9", &Picture9},
+       {"Picture10", &Picture10},
+       {"Picture11", &Picture11}}};
+  Slots<toolkit::Image> images{{{"Image4", &Image4},
+                                {"Image20", &Image20},
+                                {"Image1", &Image1},
+                                {"Image3", &Image3},
+                                {"Image14", &Image14},
+                                {"Image5", &Image5},
+                                {"Image6", &Image6},
+                                {"Image7", &Image7},
+                                {"Image9", &Image9},
+                                {"Image10", &Image10},
+                                {"start0", &start0},
+                                {"start1", &start1}},
+                               {{"Image2", &Image2},
+                                {"Image11", &Image11},
+                                {"Image12", &Image12},
+                                {"Image13", &Image13},
+                                {"Image15", &Image15},
+                                {"Image16", &Image16},
+                                {"Image17", &Image17},
+                                {"Image18", &Image18},
+                                {"Image19", &Image19}}};
+  Slots<toolkit::Label> labels{{{"Label2", &Label2}, {"Label4", &Label4}}, {{"Label1", &Label1}, {"Label3", &Label3}}};
+
   std::map<std::string, toolkit::Container*, std::less<>> containers{{"Form1", &w}};
   for (const Element& e : layout()) {
     toolkit::Container& parent = *containers.at(std::string(e.parent));
     toolkit::Element* made = nullptr;
     switch (e.kind) {
       case Kind::PictureBox: {
-        toolkit::PictureBox* box = nullptr;
-        if (e.name == "Picture1")
-          box = &Picture1.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Picture2")
-          box = &Picture2.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Picture4")
-          box = &Picture4.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Picture6")
-          box = &Picture6.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else {
-          auto owned = std::make_unique<toolkit::PictureBox>(parent, e.x, e.y, e.w, e.h);
-          box = owned.get();
-          if (e.name == "Picture3")
-            Picture3 = std::move(owned);
-          else if (e.name == "Picture5")
-            Picture5 = std::move(owned);
-          else if (e.name == "Picture7")
-            Picture7 = std::move(owned);
-          else if (e.name == "Picture8")
-            Picture8 = std::move(owned);
-          else if (e.name == "Picture9")
-            Picture9 = std::move(owned);
-          else if (e.name == "Picture10")
-            Picture10 = std::move(owned);
-          else if (e.name == "Picture11")
-            Picture11 = std::move(owned);
-          else
-            throw std::logic_error("layout: unknown picture box " + e.id());
-        }
-        if (e.name == "Picture1") box->setBackColor(toolkit::RGB(255, 255, 255));
-        if (!e.picture.empty()) box->setPicture(picture(e.picture));
-        containers[e.id()] = box;
-        made = box;
+        toolkit::PictureBox& box = boxes.make(e.name, e.index, parent, e.x, e.y, e.w, e.h);
+        if (e.name == "Picture1") box.setBackColor(toolkit::RGB(255, 255, 255));
+        if (!e.picture.empty()) box.setPicture(picture(e.picture));
+        containers[e.id()] = &box;
+        made = &box;
         break;
       }
       case Kind::Image: {
-        toolkit::Image* image = nullptr;
-        if (e.name == "Image4")
-          image = &Image4.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Image20")
-          image = &Image20.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else {
-          auto owned = std::make_unique<toolkit::Image>(parent, e.x, e.y, e.w, e.h);
-          image = owned.get();
-          if (e.name == "Image2")
-            Image2 = std::move(owned);
-          else if (e.name == "Image11")
-            Image11 = std::move(owned);
-          else if (e.name == "Image12")
-            Image12 = std::move(owned);
-          else if (e.name == "Image13")
-            Image13 = std::move(owned);
-          else if (e.name == "Image15")
-            Image15 = std::move(owned);
-          else
-            throw std::logic_error("layout: unknown image " + e.id());
-        }
-        if (!e.picture.empty()) image->setPicture(picture(e.picture));
-        made = image;
+        toolkit::Image& image = images.make(e.name, e.index, parent, e.x, e.y, e.w, e.h);
+        if (!e.picture.empty()) image.setPicture(picture(e.picture));
+        made = &image;
         break;
       }
       case Kind::Label: {
-        toolkit::Label* label = nullptr;
-        if (e.name == "Label2")
-          label = &Label2.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else if (e.name == "Label4")
-          label = &Label4.add(e.index, parent, e.x, e.y, e.w, e.h);
-        else {
-          auto owned = std::make_unique<toolkit::Label>(parent, e.x, e.y, e.w, e.h);
-          label = owned.get();
-          if (e.name == "Label1")
-            Label1 = std::move(owned);
-          else if (e.name == "Label3")
-            Label3 = std::move(owned);
-          else
-            throw std::logic_error("layout: unknown label " + e.id());
-        }
-        label->setFont(toFont(e.font));
-        label->setForeColor(toRgb(e.colour));
-        label->setAlignment(toAlign(e.align));
-        label->setAutoSize(e.autoSize);
-        label->setCaption(std::string(e.caption));
-        made = label;
+        toolkit::Label& label = labels.make(e.name, e.index, parent, e.x, e.y, e.w, e.h);
+        label.setFont(toFont(e.font));
+        label.setForeColor(toRgb(e.colour));
+        label.setAlignment(toAlign(e.align));
+        label.setAutoSize(e.autoSize);
+        label.setCaption(std::string(e.caption));
+        made = &label;
         break;
       }
       case Kind::TextBox: {
@@ -171,45 +158,10 @@ void Form1::buildLayout() {
 
   // The picture holders: hidden images on the window.
   for (const Holder& h : holders()) {
-    toolkit::Image* image = nullptr;
-    const std::string_view n = h.name;
-    if (n == "Image1")
-      image = &Image1.add(h.index, w);
-    else if (n == "Image3")
-      image = &Image3.add(h.index, w);
-    else if (n == "Image14")
-      image = &Image14.add(h.index, w);
-    else if (n == "Image5")
-      image = &Image5.add(h.index, w);
-    else if (n == "Image6")
-      image = &Image6.add(h.index, w);
-    else if (n == "Image7")
-      image = &Image7.add(h.index, w);
-    else if (n == "Image9")
-      image = &Image9.add(h.index, w);
-    else if (n == "Image10")
-      image = &Image10.add(h.index, w);
-    else if (n == "start0")
-      image = &start0.add(h.index, w);
-    else if (n == "start1")
-      image = &start1.add(h.index, w);
-    else {
-      auto owned = std::make_unique<toolkit::Image>(w);
-      image = owned.get();
-      if (n == "Image16")
-        Image16 = std::move(owned);
-      else if (n == "Image17")
-        Image17 = std::move(owned);
-      else if (n == "Image18")
-        Image18 = std::move(owned);
-      else if (n == "Image19")
-        Image19 = std::move(owned);
-      else
-        throw std::logic_error("layout: unknown holder " + h.id());
-    }
-    image->setVisible(false);
-    image->setPicture(picture(h.picture));
-    byId_[h.id()] = image;
+    toolkit::Image& image = images.make(h.name, h.index, w);
+    image.setVisible(false);
+    image.setPicture(picture(h.picture));
+    byId_[h.id()] = &image;
   }
   Picture11->setToolTip("Send the score to server.");
 }

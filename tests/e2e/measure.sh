@@ -6,26 +6,7 @@
 set -euo pipefail
 exe=$1
 run=$2
-work=$(mktemp -d)
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  [ -n "${ob:-}" ] && kill "$ob" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$exe" "$work/murrix"
-cp -r "$run/sou" "$work/sou"
-cp "$run/tit.mpg" "$work/tit.mpg"
-rm -f "$work/sou/murrix"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-openbox >/dev/null 2>&1 &
-ob=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-X=192
-Y=144
-press() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.15; xdotool click 1; }
+. "$(dirname "$0")/lib.sh"
 ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
 cpu_percent() {  # over $1 seconds
   local a b hz

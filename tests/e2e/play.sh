@@ -8,34 +8,11 @@ exe=$1
 run=$2
 shots=$3
 mkdir -p "$shots"
-work=$(mktemp -d)
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  [ -n "${ob:-}" ] && kill "$ob" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-
-# The program runs from a folder of its own, so that its best-score file and lock are the test's.
-cp "$exe" "$work/murrix"
-cp -r "$run/sou" "$work/sou"
-cp "$run/tit.mpg" "$work/tit.mpg"
-rm -f "$work/sou/murrix"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
-
-openbox >/dev/null 2>&1 &
-ob=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-
-# The game window is 640 x 480, centred on the 1024 x 768 screen.
-X=192
-Y=144
 shot() { import -window root "$shots/$1.png"; }
 # Mean brightness (0..1) of a part of the last screenshot called $1: width height left top.
 mean() { convert "$shots/$1.png" -crop "$2x$3+$4+$5" +repage -format "%[fx:mean]" info:; }
@@ -44,11 +21,6 @@ bright() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }
 changed_cells() {
   convert "$shots/$1.png" "$shots/$2.png" -compose difference -composite -crop 448x432+$((X + 26))+$((Y + 26)) +repage \
     -colorspace gray -threshold 8% -filter box -resize 16x16! -threshold 10% -format "%[fx:round(mean*256)]" info:
-}
-press() {  # a click at window pixels x y
-  xdotool mousemove $((X + $1)) $((Y + $2))
-  sleep 0.15
-  xdotool click 1
 }
 
 start=$(date +%s%N)
