@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Benchmark of the score server: wrk against 127.0.0.1, keep-alive, each run bounded in time. The ranking page
+# and submissions on SQLite and on PostgreSQL (a throw-away cluster with PostgreSQL's normal durability), and
+# the same ranking page served as a static file by nginx for scale. Prints a Markdown table; stops by itself
+# after about 5 x DURATION seconds plus set-up.
+#
+#   bench/server.sh [BUILD_DIR]      default build; DURATION (10 s), CONNECTIONS (32), THREADS (2) for wrk
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+server=$PWD/$build/run/tresvin-server
+duration=${DURATION:-10}
+connections=${CONNECTIONS:-32}
+wrk_threads=${THREADS:-2}
+work=$(mktemp -d "${TMPDIR:-/tmp}/tresvin-bench.XXXXXX")
+chmod 755 "$work"
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -x "$server" ] || { echo "bench: no $server; build first (scripts/build.sh normal)" >&2; exit 1; }
+
+# GET over bash's /dev/tcp, so that nothing beyond wrk is needed; prints the body.
+http_get() {
+  local port=$1 target=$2
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  printf 'GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$target" >&3
+  sed '1,/^\r$/d' <&3
+  exec 3<&-
+}
+
+# Starts tresvin-server on a free port with the database given; sets $port.
+start_server() {
+  local log=$work/server-$RANDOM.log
+  "$server" --listen 127.0.0.1:0 --database "$1" --rate-limit 0 --threads "$connections" 2>"$log" &
+  pids+=($!)
+  for _ in $(seq 300); do
+    port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log")
+    [ -n "$port" ] && return 0
+    sleep 0.1
+  done
+  echo "bench: the server did not start:" >&2
+  cat "$log" >&2
+  exit 1
+}
+
+stop_server() {
+  kill "${pids[-1]}"
+  wait "${pids[-1]}" 2>/dev/null || true
+  unset 'pids[-1]'
+}
+
+# 150 results, so that the ranking page is full (100 rows, about 12 KB).
+seed() {
+  local i
+  for i in $(seq 150); do
+    http_get "$1" "/Tresvin/submit-score.php?score=$((RANDOM * 60 + i))&name=Player%20$i&address=Town%20$i" >/dev/null
+  done
+}
+
+cat >"$work/submit.lua" <<'LUA'
+local n = 0
+request = function()
+  n = n + 1
+  return wrk.format("GET", "/Tresvin/submit-score.php?score=" .. math.random(0, 3000000) ..
+                    "&name=Bench%20" .. n .. "&address=Here")
+end
+LUA
+
+to_ms() {  # wrk's 1.23us / 4.56ms / 1.20s as milliseconds
+  awk -v v="$1" 'BEGIN {
+    n = v + 0
+    if (v ~ /us$/) n /= 1000; else if (v ~ /ms$/) n += 0; else if (v ~ /s$/) n *= 1000
+    printf "%.2f", n }'
+}
+
+# Runs wrk and prints one table row.
+measure() {
+  local what=$1 url=$2 script=${3:-}
+  local out
+  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency ${script:+-s "$script"} "$url")
+  local rps p50 p99 non2xx socket
+  rps=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$out")
+  p50=$(to_ms "$(awk '$1 == "50%" {print $2}' <<<"$out")")
+  p99=$(to_ms "$(awk '$1 == "99%" {print $2}' <<<"$out")")
+  non2xx=$(awk '/Non-2xx or 3xx responses:/ {print $NF}' <<<"$out")
+  socket=$(awk -F'[ ,]+' '/Socket errors:/ {print $4 + $6 + $8 + $10}' <<<"$out")
+  printf '| %s | %s | %s | %s | %s |\n' "$what" "$rps" "$p50" "$p99" "$((${non2xx:-0} + ${socket:-0}))"
+}
+
+# The PostgreSQL runs, inside the cluster that with-postgres.sh starts for them (see below).
+if [ "${2:-}" = --postgres-part ]; then
+  start_server "host=$TRESVIN_TEST_PG_HOST port=$TRESVIN_TEST_PG_PORT user=postgres dbname=postgres"
+  seed "$port"
+  measure "PostgreSQL: ranking page" "http://127.0.0.1:$port/Tresvin/internet-score-ranking.php"
+  measure "PostgreSQL: submissions" "http://127.0.0.1:$port/" "$work/submit.lua"
+  stop_server
+  exit 0
+fi
+
+echo "Tresvin score server benchmark: wrk -t$wrk_threads -c$connections -d${duration}s, keep-alive, 127.0.0.1;"
+echo "$(nproc) cores, load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| Case | Requests/s | p50 (ms) | p99 (ms) | Errors |"
+echo "|---|---:|---:|---:|---:|"
+
+start_server "sqlite:$work/scores.sqlite"
+seed "$port"
+http_get "$port" /Tresvin/internet-score-ranking.php >"$work/ranking.html"
+measure "SQLite: ranking page" "http://127.0.0.1:$port/Tresvin/internet-score-ranking.php"
+measure "SQLite: submissions" "http://127.0.0.1:$port/" "$work/submit.lua"
+stop_server
+
+TRESVIN_PG_DURABLE=1 tests/server/with-postgres.sh "$0" "$build" --postgres-part
+
+# The same page as a static file from nginx, for scale.
+mkdir -p "$work/www" "$work/nginx"
+cp "$work/ranking.html" "$work/www/ranking.html"
+chmod -R a+rX "$work/www"
+nginx_port=$((20000 + RANDOM % 20000))
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes 2;
+pid $work/nginx/nginx.pid;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  keepalive_requests 1000000;
+  client_body_temp_path $work/nginx/body;
+  proxy_temp_path $work/nginx/proxy;
+  fastcgi_temp_path $work/nginx/fastcgi;
+  uwsgi_temp_path $work/nginx/uwsgi;
+  scgi_temp_path $work/nginx/scgi;
+  types { text/html html; }
+  server { listen 127.0.0.1:$nginx_port; root $work/www; }
+}
+CONF
+nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+pids+=($!)
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.1; done
+measure "nginx: the same page, static" "http://127.0.0.1:$nginx_port/ranking.html"

@@ -1,0 +1,31 @@
+// Results in a PostgreSQL database, which several server processes can share. Each worker thread busy with the
+// database holds one connection with the statements prepared on it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/pool.hpp"
+#include "server/store.hpp"
+
+namespace tresvin::server {
+
+class PostgresStore final : public Store {
+ public:
+  // Connects once to create the schema when it is missing. Throws StoreError.
+  explicit PostgresStore(std::string conninfo);
+  ~PostgresStore() override;
+
+  std::int64_t add(const NewEntry& entry) override;
+  RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest) override;
+  std::string describe() const override;
+
+  struct Connection;
+
+ private:
+  std::string conninfo_;
+  std::string description_;
+  Pool<Connection> pool_;
+};
+
+}  // namespace tresvin::server

@@ -1,0 +1,32 @@
+// Submissions allowed per client address: up to `per_minute` at once, then one every 60 / per_minute seconds
+// (a generic cell rate algorithm: each client keeps only the time at which its allowance is whole again).
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace tresvin::server {
+
+class RateLimiter {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // 0 turns the limit off.
+  explicit RateLimiter(int per_minute);
+
+  // Counts a submission from `client` when its allowance has room; false means the client must wait.
+  bool allow(const std::string& client, Clock::time_point now);
+
+  std::size_t tracked() const;
+
+ private:
+  int per_minute_;
+  Clock::duration interval_{};
+  Clock::duration tolerance_{};
+  mutable std::mutex mutex_;
+  std::unordered_map<std::string, Clock::time_point> due_;  // when each client's allowance is whole again
+};
+
+}  // namespace tresvin::server

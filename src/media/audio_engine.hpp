@@ -1,0 +1,103 @@
+// The audio engine: one SDL audio device. WAV files play through SDL2_mixer, each open file on a channel of its
+// own; MIDI files are rendered by FluidSynth into the same device through the mixer's music hook, together with
+// any other stream (the intro video's sound track).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct Mix_Chunk;
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_synth_t fluid_synth_t;
+
+namespace tresvin::media {
+
+// One open file, positioned in milliseconds.
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  virtual std::uint32_t lengthMs() const = 0;
+  virtual std::uint32_t positionMs() const = 0;
+  // Starts or resumes from the current position; at the end it plays nothing.
+  virtual void play() = 0;
+  // Holds the sound where it is.
+  virtual void halt() = 0;
+  // Moves the position (clamped to the length) and holds the sound there.
+  virtual void seek(std::uint32_t ms) = 0;
+  // Playing and not yet at its end.
+  virtual bool sounding() const = 0;
+};
+
+// Sound that is not a file: the engine mixes it into the music stream. Called on the audio thread.
+class StreamSource {
+ public:
+  virtual ~StreamSource() = default;
+  // Adds frames of interleaved stereo at the engine's rate into mix.
+  virtual void mixInto(float* mix, int frames) = 0;
+};
+
+enum class OpenError { None, FileNotFound, InvalidFile, Busy, NoDevice };
+
+class AudioEngine {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr int kChannels = 2;
+
+  // Opens the sound device; without one, the dummy driver, so that the game plays on silently.
+  AudioEngine();
+  ~AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+
+  // The one engine of the run, opened on first use.
+  static AudioEngine& shared();
+
+  std::unique_ptr<Sound> openWave(const std::string& path, OpenError& error);
+  // One song at a time: a second one while the first is open is Busy.
+  std::unique_ptr<Sound> openMidi(const std::string& path, OpenError& error);
+
+  // Streams are mixed until removed; removing waits for the audio thread to let go of it.
+  void addStream(StreamSource* source);
+  void removeStream(StreamSource* source);
+
+  // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", "disk" ...).
+  std::string driver() const;
+  // How often the soundfont has been loaded: once for the engine's whole life (or 0 without one).
+  int soundfontLoads() const { return soundfontLoads_; }
+
+ private:
+  class WaveSound;
+  class MidiSong;
+  friend class WaveSound;
+  friend class MidiSong;
+
+  static void musicHook(void* engine, unsigned char* stream, int len);
+  void mix(unsigned char* stream, int len);
+  int takeChannel();
+  void giveBackChannel(int channel);
+  // The synthesizer with its soundfont, made once, on a thread of its own as the engine opens.
+  void loadSynth();
+  // Waits for it; false when there is no soundfont.
+  bool ensureSynth();
+
+  bool audioOpen_ = false;
+  std::vector<int> freeChannels_;
+  int channelCount_ = 0;
+
+  // Everything below is shared with the audio thread under mixMutex_.
+  std::mutex mixMutex_;
+  std::vector<StreamSource*> streams_;
+  std::vector<float> mixBuffer_;
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  std::thread synthLoader_;
+  int soundfontLoads_ = 0;
+  MidiSong* song_ = nullptr;  // the open song, rendered while it plays
+};
+
+}  // namespace tresvin::media

@@ -1,0 +1,161 @@
+// The toolkit's inner parts shared by its source files (not for the game).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/app.hpp"
+#include "toolkit/detail/text_edit.hpp"
+#include "toolkit/element.hpp"
+#include "toolkit/picture.hpp"
+#include "toolkit/window.hpp"
+
+namespace tresvin::toolkit {
+
+struct Picture::Data {
+  SDL_Surface* surface = nullptr;  // ARGB8888
+  bool opaque = true;              // no pixel lets anything behind it show: copied without blending
+  explicit Data(SDL_Surface* s) : surface(s) {
+    for (int y = 0; y < s->h && opaque; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
+    }
+  }
+  ~Data() { SDL_FreeSurface(surface); }
+  Data(const Data&) = delete;
+  Data& operator=(const Data&) = delete;
+};
+
+struct Label::Cache {
+  SDL_Texture* texture = nullptr;  // white text; the colour comes from the colour modulation
+  std::string caption;
+  Font font;
+  int width = 0;
+  int height = 0;
+  ~Cache() { SDL_DestroyTexture(texture); }
+};
+
+struct TextBox::Edit : detail::TextEdit {};
+
+struct TextBox::Cache {
+  SDL_Texture* texture = nullptr;
+  std::string text;
+  Font font;
+  int width = 0;
+  int height = 0;
+  int scroll = 0;  // pixels of text scrolled off to the left
+  ~Cache() { SDL_DestroyTexture(texture); }
+};
+
+struct Window::Impl {
+  SDL_Texture* frame = nullptr;  // the logical frame as last drawn; presented scaled
+  bool dirty = true;
+  Element* focus = nullptr;
+  struct Cached {
+    std::weak_ptr<const Picture::Data> owner;
+    SDL_Texture* texture = nullptr;
+  };
+  std::unordered_map<const Picture::Data*, Cached> textures;
+  // The panel reveal in progress: this target shows `revealTexture` instead of its own surface.
+  const Container* revealTarget = nullptr;
+  SDL_Texture* revealTexture = nullptr;
+  Picture handCursorPicture;
+  int handHotX = 0;
+  int handHotY = 0;
+  SDL_Cursor* handCursor = nullptr;
+
+  SDL_Texture* texture(SDL_Renderer* renderer, const Picture& picture);
+  void dropTextures();
+};
+
+namespace detail {
+
+// Drawing of a window's element tree into its frame, and presenting the frame.
+void paint(Window& window);
+void present(Window& window);
+// Reads a part of the window's frame.
+Pixels readFrame(const Window& window, int x, int y, int w, int h);
+// Frees the textures that elements of this tree keep for the window's renderer.
+void releaseGraphics(Element& element);
+// A text drawn once into the renderer's current target (dialogs, tool tips).
+void drawText(SDL_Renderer* renderer, const Font& font, std::string_view utf8, Rgb color, int x, int y);
+// The element's top-left corner in its window's logical pixels.
+SDL_Point origin(const Element& element);
+// The part of the window where the element can be seen (its box clipped by every parent's box).
+SDL_Rect visibleRect(const Element& element);
+
+}  // namespace detail
+
+struct App::Impl {
+  AppOptions options;
+  std::int64_t virtualNow = 0;
+  std::uint64_t realStart = 0;
+  bool quitRequested = false;
+  std::uint32_t postType = 0;
+  std::vector<Window*> windows;
+  std::vector<Timer*> timers;
+  std::uint64_t timerSerial = 0;
+  std::multimap<std::int64_t, std::function<void()>> scheduled;
+
+  // Mouse.
+  Element* capture = nullptr;
+  Element* pressed = nullptr;  // where the held buttons went down
+  int buttons = 0;             // held buttons, 1 left, 2 right, 4 middle
+  Window* pointerWindow = nullptr;
+  int pointerX = 0;
+  int pointerY = 0;
+
+  // Modal dialogs: input goes only to the innermost root and its children.
+  std::vector<Element*> modal;
+
+  // Tool tips and the text box caret.
+  Element* hover = nullptr;
+  std::unique_ptr<Timer> toolTipTimer;
+  Element* toolTipShown = nullptr;
+  int toolTipX = 0;
+  int toolTipY = 0;
+  std::unique_ptr<Timer> caretTimer;
+  bool caretOn = true;
+
+  std::int64_t now() const;
+  Window* find(std::uint32_t id) const;
+  void dispatch(const SDL_Event& event);
+  // The loop: handles queued events and due timers until `done` says so (checked whenever nothing is
+  // queued or due) or the deadline passes; paints dirty windows before it waits.
+  void loop(std::int64_t deadline, const std::function<bool()>& done);
+  // The blocking wait: no event is handled, the windows stay on the screen.
+  void block(std::int64_t ms);
+  bool fireDueTimer();
+  std::int64_t nextDue() const;
+  void runScheduled(std::int64_t upTo);
+  void paintDirty();
+  void forget(Element* element);
+  bool inModalScope(const Element* element) const;
+  Element* validCapture();
+  void updateTextInput();
+  void updateCursor(Window& window, Element* under);
+  void focusChanged();
+
+  void mouseMove(Window& window, int x, int y, int state);
+  void mouseButton(Window& window, int x, int y, int button, bool down, int clicks);
+  void mouseWheel(Window& window, int steps);
+  void keyDown(Window& window, SDL_Keycode sym, std::uint16_t mod);
+  void textInput(Window& window, const char* utf8);
+  void keyPress(Window& window, int keyAscii, std::string_view typed);
+  void windowEvent(Window& window, const SDL_WindowEvent& event);
+};
+
+// Shift state of the keyboard as the mouse handlers take it.
+int shiftState();
+// Hit test: the element that takes a mouse press at (x, y) of the window (nullptr when a disabled one
+// swallows it or nothing is there). With `ignoreEnabled`, simply the frontmost shown element there.
+Element* hitTest(Window& window, int x, int y, bool ignoreEnabled);
+
+}  // namespace tresvin::toolkit

@@ -1,0 +1,147 @@
+#include "toolkit/window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "toolkit/detail/internal.hpp"
+
+namespace tresvin::toolkit {
+
+Window::Window(const std::string& title, int width, int height)
+    : Container(nullptr, Layer::Windowed, 0, 0, width, height, RGB(240, 240, 240)) {
+  create(title, width, height, false);
+}
+
+Window::Window(Backdrop) : Container(nullptr, Layer::Windowed, 0, 0, 0, 0, RGB(0, 0, 0)) {
+  App::current();  // throws without an App, before SDL is asked about the screen
+  SDL_Rect bounds{0, 0, 640, 480};
+  SDL_GetDisplayBounds(0, &bounds);
+  move(0, 0, bounds.w, bounds.h);
+  create("", bounds.w, bounds.h, true);
+}
+
+void Window::create(const std::string& title, int width, int height, bool backdrop) {
+  App& app = App::current();
+  impl_ = std::make_unique<Impl>();
+  backdrop_ = backdrop;
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (backdrop) {
+    flags |= SDL_WINDOW_SKIP_TASKBAR;
+    SDL_Rect bounds{0, 0, width, height};
+    SDL_GetDisplayBounds(0, &bounds);
+    x = bounds.x;
+    y = bounds.y;
+  }
+  sdlWindow_ = SDL_CreateWindow(title.c_str(), x, y, std::max(1, width), std::max(1, height), flags);
+  if (sdlWindow_ == nullptr) throw std::runtime_error(std::string("toolkit: window: ") + SDL_GetError());
+  id_ = SDL_GetWindowID(sdlWindow_);
+  renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    SDL_DestroyWindow(sdlWindow_);
+    throw std::runtime_error(std::string("toolkit: renderer: ") + SDL_GetError());
+  }
+  impl_->frame = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, width),
+                                   std::max(1, height));
+  if (impl_->frame != nullptr) SDL_SetTextureScaleMode(impl_->frame, SDL_ScaleModeNearest);
+  Element::setVisible(false);
+  app.impl().windows.push_back(this);
+}
+
+Window::~Window() {
+  if (App::exists()) App::current().impl().forget(this);
+  detail::releaseGraphics(*this);
+  if (impl_) {
+    impl_->dropTextures();
+    SDL_DestroyTexture(impl_->revealTexture);
+    SDL_DestroyTexture(impl_->frame);
+    if (impl_->handCursor != nullptr) {
+      if (SDL_GetCursor() == impl_->handCursor) SDL_SetCursor(SDL_GetDefaultCursor());
+      SDL_FreeCursor(impl_->handCursor);
+    }
+  }
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (sdlWindow_ != nullptr) SDL_DestroyWindow(sdlWindow_);
+}
+
+void Window::setVisible(bool visible) {
+  if (visible == this->visible()) return;
+  Element::setVisible(visible);
+  impl_->dirty = true;
+  if (!visible) {
+    SDL_HideWindow(sdlWindow_);
+    return;
+  }
+  SDL_ShowWindow(sdlWindow_);
+  if (state_ == WindowState::Minimized) SDL_MinimizeWindow(sdlWindow_);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    if (onResize) {
+      Handler h = onResize;
+      h();
+    }
+  }
+}
+
+void Window::setWindowState(WindowState state) {
+  if (state == state_) return;
+  state_ = state;
+  if (visible()) {
+    if (state == WindowState::Minimized) {
+      SDL_MinimizeWindow(sdlWindow_);
+    } else {
+      SDL_RestoreWindow(sdlWindow_);
+    }
+  }
+  impl_->dirty = true;
+  if (onResize) {
+    Handler h = onResize;
+    h();
+  }
+}
+
+void Window::setTopmost(bool on) {
+  topmost_ = on;
+  SDL_SetWindowAlwaysOnTop(sdlWindow_, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::setIcon(const Picture& icon) {
+  if (icon.data() != nullptr) SDL_SetWindowIcon(sdlWindow_, icon.data()->surface);
+}
+
+void Window::setCursorPicture(const Picture& cursor, int hotX, int hotY) {
+  if (impl_->handCursor != nullptr) {
+    if (SDL_GetCursor() == impl_->handCursor) SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(impl_->handCursor);
+    impl_->handCursor = nullptr;
+  }
+  impl_->handCursorPicture = cursor;
+  impl_->handHotX = hotX;
+  impl_->handHotY = hotY;
+  if (cursor.data() != nullptr) impl_->handCursor = SDL_CreateColorCursor(cursor.data()->surface, hotX, hotY);
+}
+
+void Window::setFocus() {
+  impl_->focus = nullptr;
+  if (App::exists()) App::current().impl().focusChanged();
+  if (visible() && SDL_SetWindowInputFocus(sdlWindow_) != 0) SDL_RaiseWindow(sdlWindow_);
+}
+
+void Window::raise() {
+  if (visible()) SDL_RaiseWindow(sdlWindow_);
+}
+
+void Window::setScale(int factor) {
+  scale_ = std::max(1, factor);
+  SDL_SetWindowSize(sdlWindow_, width() * scale_, height() * scale_);
+  if (!backdrop_) SDL_SetWindowPosition(sdlWindow_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  impl_->dirty = true;
+}
+
+Pixels Window::snapshot() const { return detail::readFrame(*this, 0, 0, width(), height()); }
+
+}  // namespace tresvin::toolkit

@@ -1,0 +1,437 @@
+// The real tresvin-server on an ephemeral loopback port, over SQLite and over PostgreSQL.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <future>
+#include <memory>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "harness.hpp"
+#include "net/http_client.hpp"
+
+namespace tresvin::server::testing {
+namespace {
+
+const std::regex reply_form(R"(^(\d+)#([0-9a-f]{32})$)");
+
+struct Row {
+  std::string cls;
+  std::vector<std::string> cells;   // as shown, unescaped
+  std::vector<std::string> titles;  // the whole value of a cut cell, unescaped; empty when not cut
+};
+
+// The rows of the ranking table, the header row first; none when there is no table.
+std::vector<Row> table_rows(const std::string& page) {
+  static const std::regex row(R"re(<tr(?: class="(\w+)")?>(.*?)</tr>)re");
+  static const std::regex cell(R"re(<t[dh](?: class="\w+")?(?: title="([^"]*)")?(?: colspan="\d+")?>(.*?)</t[dh]>)re");
+  std::vector<Row> rows;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it) {
+    Row r{(*it)[1].str(), {}, {}};
+    const std::string cells = (*it)[2].str();
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator(); ++c) {
+      r.titles.push_back(html_unescape((*c)[1].str()));
+      r.cells.push_back(html_unescape((*c)[2].str()));
+    }
+    if (!r.cells.empty()) rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+class ScoreServer : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<Database>(GetParam());
+  }
+
+  void TearDown() override {
+    // Every server must stop cleanly on SIGTERM, whatever the test did to it.
+    for (auto& s : servers_) {
+      EXPECT_EQ(s->stop(SIGTERM), 0) << s->log();
+      EXPECT_NE(s->log().find("tresvin-server: stopped"), std::string::npos);
+    }
+    servers_.clear();
+    db_.reset();
+  }
+
+  ServerProcess& start(std::vector<std::string> extra = {"--rate-limit", "0"}) {
+    extra.insert(extra.begin(), {"--database", db_->connection()});
+    servers_.push_back(std::make_unique<ServerProcess>(extra));
+    return *servers_.back();
+  }
+
+  // Submits and returns the reply body; the reply must be a 200.
+  static std::string submit(const ServerProcess& s, std::int64_t score, std::string_view name,
+                            std::string_view address = "unknow") {
+    const auto res = request(s.port(), "/Tresvin/submit-score.php?score=" + std::to_string(score) +
+                                           "&name=" + percent_encode(name) + "&address=" + percent_encode(address));
+    EXPECT_EQ(res.status, 200) << res.body;
+    return res.body;
+  }
+
+  static std::pair<int, std::string> rank_and_key(const std::string& reply) {
+    std::smatch m;
+    if (!std::regex_match(reply, m, reply_form)) {
+      ADD_FAILURE() << "not rank#key: " << reply;
+      return {0, ""};
+    }
+    return {std::stoi(m[1].str()), m[2].str()};
+  }
+
+  static std::vector<Row> ranking(const ServerProcess& s, const std::string& query = "") {
+    const auto res = request(s.port(), "/Tresvin/internet-score-ranking.php" + query);
+    EXPECT_EQ(res.status, 200);
+    EXPECT_EQ(res.headers.at("content-type"), "text/html; charset=utf-8");
+    return table_rows(res.body);
+  }
+
+  std::unique_ptr<Database> db_;
+  std::vector<std::unique_ptr<ServerProcess>> servers_;
+};
+
+TEST_P(ScoreServer, SubmissionRepliesRankAndFreshKey) {
+  auto& s = start();
+  const auto res = request(s.port(), "/Tresvin/submit-score.php?score=500&name=Ann&address=Oslo");
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.headers.at("content-type"), "text/plain; charset=utf-8");
+  const auto [rank, key] = rank_and_key(res.body);
+  EXPECT_EQ(rank, 1);
+  std::set<std::string> keys{key};
+  const std::pair<int, int> next[] = {{700, 1}, {600, 2}, {100, 4}, {650, 2}, {0, 6}, {2147483647, 1}};
+  for (const auto& [score, expected] : next) {
+    const auto [r, k] = rank_and_key(submit(s, score, "P" + std::to_string(score)));
+    EXPECT_EQ(r, expected) << score;
+    EXPECT_TRUE(keys.insert(k).second) << "key used twice: " << k;
+  }
+}
+
+TEST_P(ScoreServer, EqualScoresRankEarlierFirst) {
+  auto& s = start();
+  EXPECT_EQ(rank_and_key(submit(s, 300, "First")).first, 1);
+  EXPECT_EQ(rank_and_key(submit(s, 300, "Second")).first, 2);
+  EXPECT_EQ(rank_and_key(submit(s, 300, "Third")).first, 3);
+  EXPECT_EQ(rank_and_key(submit(s, 400, "Top")).first, 1);
+  EXPECT_EQ(rank_and_key(submit(s, 300, "Fourth")).first, 5);
+  const auto rows = ranking(s);
+  ASSERT_EQ(rows.size(), 6u);  // the header and five results
+  const char* names[] = {"Top", "First", "Second", "Third", "Fourth"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(rows[i + 1].cells[0], std::to_string(i + 1));
+    EXPECT_EQ(rows[i + 1].cells[1], names[i]);
+  }
+  EXPECT_EQ(rows[1].cells[2], "0000400");
+  EXPECT_EQ(rows[2].cells[2], "0000300");
+}
+
+TEST_P(ScoreServer, RankingHighlightsTheOwnEntryAmongTheBest) {
+  auto& s = start();
+  submit(s, 900, "Ann", "Oslo");
+  const auto key = rank_and_key(submit(s, 800, "Bob", "Lima")).second;
+  submit(s, 700, "Cy", "Rome");
+  for (const std::string& q : {"?mc=" + key, "?mc=" + [&] {
+         std::string upper = key;
+         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         return upper;
+       }()}) {
+    const auto rows = ranking(s, q);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].cls, "own");
+    EXPECT_EQ(rows[2].cells[0], "2");
+    EXPECT_EQ(rows[2].cells[1], "Bob");
+    EXPECT_EQ(rows[2].cells[3], "Lima");
+    EXPECT_NE(rows[1].cls, "own");
+    EXPECT_NE(rows[3].cls, "own");
+  }
+  // Without a key, with an unknown one and with a malformed one: the plain ranking.
+  for (const std::string q : {"", "?mc=", "?mc=0123456789abcdef0123456789abcdef", "?mc=xyz", "?mc=%3Cb%3E"}) {
+    const auto rows = ranking(s, q);
+    ASSERT_EQ(rows.size(), 4u) << q;
+    for (const auto& r : rows) EXPECT_NE(r.cls, "own") << q;
+  }
+}
+
+TEST_P(ScoreServer, RankingAppendsTheOwnEntryBelowTheBest) {
+  auto& s = start();
+  for (int i = 0; i < 101; ++i) submit(s, 1000 + i, "N" + std::to_string(i), "A" + std::to_string(i));
+  const auto [rank, key] = rank_and_key(submit(s, 1000, "Late", "Here"));
+  EXPECT_EQ(rank, 102);
+  const auto rows = ranking(s, "?mc=" + key);
+  ASSERT_EQ(rows.size(), 103u);  // header, 100 results, the gap, the own entry
+  EXPECT_EQ(rows[1].cells[1], "N100");
+  EXPECT_EQ(rows[100].cells[0], "100");
+  EXPECT_EQ(rows[100].cells[1], "N1");
+  EXPECT_EQ(rows[101].cls, "gap");
+  EXPECT_EQ(rows[102].cls, "own");
+  EXPECT_EQ(rows[102].cells[0], "102");
+  EXPECT_EQ(rows[102].cells[1], "Late");
+  EXPECT_EQ(rows[102].cells[2], "0001000");
+  EXPECT_EQ(rows[102].cells[3], "Here");
+  EXPECT_EQ(ranking(s).size(), 101u);
+}
+
+TEST_P(ScoreServer, ResetIsAcceptedAndStoresNothing) {
+  auto& s = start();
+  submit(s, 5, "Only");
+  const auto res = request(s.port(), "/Tresvin/reset.php");
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.body, "");
+  EXPECT_EQ(res.headers.at("content-length"), "0");
+  EXPECT_EQ(request(s.port(), "/Tresvin/reset.php?anything=1").status, 200);
+  EXPECT_EQ(ranking(s).size(), 2u);
+}
+
+TEST_P(ScoreServer, HomeAndContactPages) {
+  auto& s = start({"--contact", "scores@example.org"});
+  const auto home = request(s.port(), "/");
+  EXPECT_EQ(home.status, 200);
+  EXPECT_EQ(home.headers.at("content-type"), "text/html; charset=utf-8");
+  EXPECT_NE(home.body.find("<h1>Tresvin</h1>"), std::string::npos);
+  const auto contact = request(s.port(), "/contact-us.html");
+  EXPECT_EQ(contact.status, 200);
+  EXPECT_NE(contact.body.find("mailto:scores@example.org"), std::string::npos);
+  EXPECT_NE(contact.headers.at("content-security-policy").find("default-src 'none'"), std::string::npos);
+}
+
+TEST_P(ScoreServer, UnknownPathsAndMethods) {
+  auto& s = start();
+  for (const std::string path : {"/nope", "/Tresvin/", "/Tresvin/other.php", "/tresvin/reset.php",
+                                 "/Tresvin/reset.php/x", "/contact-us.htm", "/index.html"}) {
+    const auto res = request(s.port(), path);
+    EXPECT_EQ(res.status, 404) << path;
+    EXPECT_EQ(res.body, "not found\n");
+  }
+  for (const std::string method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE", "BREW"}) {
+    auto res = request(s.port(), "/Tresvin/submit-score.php?score=1&name=a&address=b", method);
+    EXPECT_EQ(res.status, 405) << method;
+    EXPECT_EQ(res.headers["allow"], "GET, HEAD") << method;
+  }
+  const auto post = request(s.port(), "/", "POST", "Content-Length: 5\r\n");
+  EXPECT_EQ(post.status, 405);
+  const auto head = request(s.port(), "/", "HEAD");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.body, "");
+  EXPECT_NE(head.headers.at("content-length"), "0");
+  EXPECT_EQ(ranking(s).size(), 0u);  // the refused submissions stored nothing
+}
+
+TEST_P(ScoreServer, RefusesBadSubmissionsWithAReason) {
+  auto& s = start();
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "missing parameter: score"},
+      {"?name=a&address=b", "missing parameter: score"},
+      {"?score=1&address=b", "missing parameter: name"},
+      {"?score=1&name=a", "missing parameter: address"},
+      {"?score=1&name=a&name=b&address=c", "repeated parameter: name"},
+      {"?score=-5&name=a&address=b", "score must be decimal digits"},
+      {"?score=1e3&name=a&address=b", "score must be decimal digits"},
+      {"?score=&name=a&address=b", "score must be decimal digits"},
+      {"?score=2147483648&name=a&address=b", "score must be at most 2147483647"},
+      {"?score=1&name=&address=b", "name must be 1 to 32 characters"},
+      {"?score=1&name=" + std::string(33, 'x') + "&address=b", "name must be 1 to 32 characters"},
+      {"?score=1&name=a&address=" + std::string(101, 'x'), "address must be up to 100 characters"},
+      {"?score=1&name=%FF&address=b", "name is not valid UTF-8"},
+      {"?score=1&name=a&address=%E2%82", "address is not valid UTF-8"},
+      {"?score=1&name=a%0D%0Ab&address=b", "name contains a control character"},
+      {"?score=1&name=a&address=%7F", "address contains a control character"},
+  };
+  for (const auto& [query, reason] : cases) {
+    const auto res = request(s.port(), "/Tresvin/submit-score.php" + query);
+    EXPECT_EQ(res.status, 400) << query;
+    EXPECT_EQ(res.body, reason + "\n") << query;
+  }
+  EXPECT_EQ(ranking(s).size(), 0u);
+}
+
+TEST_P(ScoreServer, HostileNamesAreStoredAndShownExactly) {
+  auto& s = start();
+  const std::string names[] = {
+      "Tom & Jerry",
+      "a+b=c",
+      "  two  spaces ",
+      "Zo\xC3\xAB",
+      "<script>alert(1)</script>",
+      "x'; DROP TABLE scores;--",
+      "Robert\"); DELETE FROM scores;--",
+      "100% <b>bold</b>",
+  };
+  std::vector<std::string> keys;
+  std::vector<std::pair<std::string, std::string>> expected;  // name and address as stored
+  for (const auto& name : names) {
+    keys.push_back(rank_and_key(submit(s, 42, name, name)).second);
+    expected.emplace_back(name, name);
+  }
+  // The game puts names into the query as typed: an '&' in them arrives unencoded and stays in the value.
+  const auto raw = request(s.port(), "/Tresvin/submit-score.php?score=42&name=Ben%20&%20Jerry&address=x&y");
+  keys.push_back(rank_and_key(raw.body).second);
+  expected.emplace_back("Ben & Jerry", "x&y");
+  // A raw space ends the request target: the HTTP layer refuses the request, and nothing is stored.
+  EXPECT_EQ(request(s.port(), "/Tresvin/submit-score.php?score=42&name=Tom & Jerry&address=x").status, 400);
+
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto res = request(s.port(), "/Tresvin/internet-score-ranking.php?mc=" + keys[i]);
+    EXPECT_EQ(res.body.find("<script"), std::string::npos);
+    EXPECT_EQ(res.body.find("<b>"), std::string::npos);
+    const auto rows = table_rows(res.body);
+    const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
+    ASSERT_NE(own, rows.end()) << expected[i].first;
+    // A value wider than its column is cut in the cell and whole in the cell's title.
+    for (const auto& [column, value] : {std::pair{1, expected[i].first}, std::pair{3, expected[i].second}}) {
+      const std::string& whole = own->titles[column].empty() ? own->cells[column] : own->titles[column];
+      EXPECT_EQ(whole, value);
+      if (!own->titles[column].empty()) {
+        EXPECT_EQ(own->cells[column].substr(0, 8), value.substr(0, 8));
+        EXPECT_TRUE(own->cells[column].ends_with("\u2026"));
+      }
+    }
+  }
+  EXPECT_EQ(ranking(s).size(), keys.size() + 1);  // every entry there: nothing dropped, nothing injected
+}
+
+TEST_P(ScoreServer, LimitsSubmissionsPerClient) {
+  auto& s = start({"--rate-limit", "3"});
+  // Refused submissions do not use up the allowance.
+  EXPECT_EQ(request(s.port(), "/Tresvin/submit-score.php?score=x&name=a&address=b").status, 400);
+  for (int i = 0; i < 3; ++i) submit(s, i, "n");
+  auto res = request(s.port(), "/Tresvin/submit-score.php?score=9&name=n&address=b");
+  EXPECT_EQ(res.status, 429);
+  EXPECT_EQ(res.headers["retry-after"], "60");
+  EXPECT_EQ(ranking(s).size(), 4u);  // the ranking is still served
+}
+
+TEST_P(ScoreServer, RefusesRequestsLargerThan8KB) {
+  auto& s = start();
+  const auto long_target = request(s.port(), "/Tresvin/submit-score.php?score=1&name=" + std::string(9000, 'a'));
+  EXPECT_EQ(long_target.status, 414);
+  std::string headers;
+  for (int i = 0; i < 20; ++i) headers += "X-Filler-" + std::to_string(i) + ": " + std::string(500, 'b') + "\r\n";
+  EXPECT_EQ(request(s.port(), "/", "GET", headers).status, 431);
+  EXPECT_EQ(request(s.port(), "/", "GET", "X-Big: " + std::string(10000, 'c') + "\r\n").status, 431);
+  const auto body = exchange(s.port(), "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 20000\r\n\r\n" +
+                                           std::string(20000, 'd'));
+  EXPECT_EQ(body.status, 413);
+  // Just under the limit is fine.
+  EXPECT_EQ(request(s.port(), "/", "GET", "X-Filler: " + std::string(7000, 'e') + "\r\n").status, 200);
+  EXPECT_EQ(ranking(s).size(), 0u);
+}
+
+TEST_P(ScoreServer, LogHoldsNoSecretOrAddress) {
+  auto& s = start();
+  const auto key = rank_and_key(submit(s, 77, "SecretName", "SecretPlace")).second;
+  request(s.port(), "/Tresvin/internet-score-ranking.php?mc=" + key);
+  request(s.port(), "/Tresvin/reset.php");
+  s.wait_for_log("GET /Tresvin/reset.php 200");  // the line is written once the reply is out
+  const std::string log = s.log();
+  EXPECT_NE(log.find("GET /Tresvin/submit-score.php 200"), std::string::npos) << log;
+  EXPECT_NE(log.find("GET /Tresvin/internet-score-ranking.php 200"), std::string::npos) << log;
+  EXPECT_NE(log.find("GET /Tresvin/reset.php 200"), std::string::npos) << log;
+  for (const std::string& secret : {key, std::string("SecretName"), std::string("SecretPlace"),
+                                   std::string("127.0.0.1 "), std::string("client=127")}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
+  }
+}
+
+TEST_P(ScoreServer, ResultsSurviveARestart) {
+  auto& first = start();
+  const auto key = rank_and_key(submit(first, 321, "Keeper")).second;
+  EXPECT_EQ(first.stop(SIGINT), 0);
+  auto& second = start();
+  const auto rows = ranking(second, "?mc=" + key);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].cls, "own");
+  EXPECT_EQ(rows[1].cells[1], "Keeper");
+}
+
+TEST_P(ScoreServer, TheGamesOwnClientIsUnderstood) {
+  auto& s = start();
+  const std::string base = "http://127.0.0.1:" + std::to_string(s.port());
+  EXPECT_EQ(net::httpGet(net::resetUrl(base)), "");
+  for (const std::string name : {"Tom & Jerry", "a+b", "#1 Zo\xC3\xAB", "100%", "Bomb"}) {
+    const auto reply = net::parseSubmitReply(net::httpGet(net::submitUrl(base, 1234560, name, "unknow")));
+    ASSERT_TRUE(reply) << name;
+    const auto rows = table_rows(net::httpGet(net::rankingUrl(base, reply->key)));
+    const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
+    ASSERT_NE(own, rows.end()) << name;
+    EXPECT_EQ(own->cells[0], reply->rank);
+    EXPECT_EQ(own->cells[1], name);
+    EXPECT_EQ(own->cells[2], "1234560");
+  }
+  EXPECT_EQ(table_rows(net::httpGet(net::rankingUrl(base))).size(), 6u);
+}
+
+TEST_P(ScoreServer, AnswersPipelinedRequestsInOrder) {
+  auto& s = start();
+  const std::string head = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  const std::string replies =
+      exchange_raw(s.port(), "GET /Tresvin/reset.php" + head + "\r\nGET /nope" + head + "\r\nGET /contact-us.html" +
+                                 head + "Connection: close\r\n\r\n");
+  const auto first = replies.find("HTTP/1.1 200 OK\r\n");
+  const auto second = replies.find("HTTP/1.1 404 Not Found\r\n");
+  const auto third = replies.find("HTTP/1.1 200 OK\r\n", second);
+  ASSERT_NE(third, std::string::npos) << replies;
+  EXPECT_LT(first, second);
+  EXPECT_NE(replies.find("<h1>Contact us</h1>", third), std::string::npos);
+}
+
+TEST_P(ScoreServer, StopsCleanlyWithAnIdleConnectionOpen) {
+  auto& s = start();
+  // A keep-alive request: the client keeps the connection open after the reply, until the server closes it.
+  auto pending = std::async(std::launch::async,
+                            [&] { return exchange(s.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"); });
+  s.wait_for_log("GET / 200");
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+  EXPECT_EQ(pending.get().status, 200);
+}
+
+TEST_P(ScoreServer, RefusesToShareItsPort) {
+  auto& s = start();
+  try {
+    ServerProcess second({"--database", db_->connection(), "--listen", "127.0.0.1:" + std::to_string(s.port())});
+    ADD_FAILURE() << "a second server started on port " << s.port();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot listen on 127.0.0.1:" + std::to_string(s.port())),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_P(ScoreServer, TwoProcessesShareOneDatabase) {
+  auto& a = start();
+  auto& b = start();
+  EXPECT_EQ(rank_and_key(submit(a, 100, "FromA")).first, 1);
+  auto rows = ranking(b);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].cells[1], "FromA");
+  EXPECT_EQ(rank_and_key(submit(b, 200, "FromB")).first, 1);
+  EXPECT_EQ(rank_and_key(submit(a, 150, "FromA2")).first, 2);
+  rows = ranking(b);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].cells[1], "FromB");
+  EXPECT_EQ(rows[2].cells[1], "FromA2");
+  EXPECT_EQ(rows[3].cells[1], "FromA");
+}
+
+TEST_P(ScoreServer, ConcurrentSubmissionsAllLand) {
+  auto& s = start();
+  constexpr int threads = 6, each = 20;
+  std::vector<std::thread> workers;
+  std::vector<std::vector<std::string>> keys(threads);
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < each; ++i) keys[t].push_back(rank_and_key(submit(s, t * 1000 + i, "T")).second);
+    });
+  }
+  for (auto& w : workers) w.join();
+  std::set<std::string> all;
+  for (const auto& k : keys) all.insert(k.begin(), k.end());
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(threads * each));
+  const auto rows = ranking(s);
+  ASSERT_EQ(rows.size(), 101u);
+  for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_GT(rows[i - 1].cells[2], rows[i].cells[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoreServer, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+}  // namespace
+}  // namespace tresvin::server::testing

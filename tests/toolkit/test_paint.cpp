@@ -1,0 +1,234 @@
+// What the window shows: pictures, clipping, stacking, labels, text box, snapshots, pictures from PNG.
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "headless.hpp"
+#include "toolkit/detail/fonts.hpp"
+
+namespace {
+
+using Paint = Headless;
+
+// The bounding box of the pixels of one colour inside a rectangle; w = 0 when there are none.
+SDL_Rect boxOf(const tk::Pixels& p, tk::Rgb c, SDL_Rect in) {
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+  for (int y = in.y; y < in.y + in.h; ++y) {
+    for (int x = in.x; x < in.x + in.w; ++x) {
+      if (p.at(x, y) == c) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+  }
+  return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(Paint, PicturesStackAndClip) {
+  form->setPicture(solid(640, 480, tk::RGB(50, 60, 70)));
+  tk::PictureBox panel(*form, 100, 100, 200, 100);
+  panel.setBackColor(tk::RGB(255, 255, 255));
+  panel.setPicture(solid(50, 50, tk::RGB(200, 0, 0)));  // smaller than the box: back colour around it
+  tk::PictureBox child(panel, 180, 80, 40, 40);          // reaches out of its parent: clipped
+  child.setPicture(solid(40, 40, tk::RGB(0, 0, 200)));
+  tk::Image below(panel, 0, 0);  // an image lies under the picture boxes of its parent
+  below.setPicture(solid(200, 100, tk::RGB(0, 200, 0)));
+  tk::PictureBox hidden(*form, 0, 0, 50, 50);
+  hidden.setVisible(false);
+  app->processPending();
+  tk::Pixels p = form->snapshot();
+  ASSERT_EQ(p.width, 640);
+  ASSERT_EQ(p.height, 480);
+  EXPECT_EQ(p.at(10, 10), tk::RGB(50, 60, 70));
+  EXPECT_EQ(p.at(100, 100), tk::RGB(0, 200, 0));   // the image covers the box's own picture
+  EXPECT_EQ(p.at(290, 190), tk::RGB(0, 0, 200));   // the child box
+  EXPECT_EQ(p.at(305, 195), tk::RGB(50, 60, 70));  // the child's part outside the panel is not drawn
+  below.setVisible(false);
+  app->processPending();
+  p = form->snapshot();
+  EXPECT_EQ(p.at(100, 100), tk::RGB(200, 0, 0));
+  EXPECT_EQ(p.at(149, 149), tk::RGB(200, 0, 0));
+  EXPECT_EQ(p.at(150, 150), tk::RGB(255, 255, 255));
+  panel.setVisible(false);
+  app->processPending();
+  EXPECT_EQ(form->snapshot().at(290, 190), tk::RGB(50, 60, 70));  // a hidden parent hides its children
+}
+
+TEST_F(Paint, LabelsDrawTheirCaptionInTheirColour) {
+  tk::PictureBox panel(*form, 0, 0, 640, 480);
+  panel.setBackColor(tk::RGB(0, 0, 0));
+  tk::Label left(panel, 10, 10, 200, 16);
+  left.setFont({"Tahoma", 9.75, true});
+  left.setForeColor(tk::RGB(255, 255, 200));
+  left.setCaption("0012342");
+  tk::Label centred(panel, 300, 10, 56, 16);
+  centred.setFont({"Tahoma", 9.75, true});
+  centred.setForeColor(tk::RGB(192, 0, 0));
+  centred.setAlignment(tk::Align::Center);
+  centred.setCaption("00123");
+  tk::Label entry(panel, 96, 207, 0, 0);
+  entry.setFont({"Courier New", 10.5, true});
+  entry.setAutoSize(true);
+  entry.setForeColor(tk::RGB(255, 0, 0));
+  entry.setCaption("1.       Tom      0012345 2003-04-06");
+  app->processPending();
+  tk::Pixels p = form->snapshot();
+
+  SDL_Rect l = boxOf(p, tk::RGB(255, 255, 200), {0, 0, 640, 100});
+  EXPECT_GE(l.x, 10);
+  EXPECT_LE(l.x, 12);
+  EXPECT_GT(l.w, 40);
+  EXPECT_LE(l.y + l.h, 26);
+
+  SDL_Rect c = boxOf(p, tk::RGB(192, 0, 0), {0, 0, 640, 100});
+  ASSERT_GT(c.w, 0);
+  int leftGap = c.x - 300;
+  int rightGap = 356 - (c.x + c.w);
+  EXPECT_LE(std::abs(leftGap - rightGap), 3) << leftGap << " " << rightGap;
+
+  // Auto-size: the caption's own extent; Courier New 10.5 pt is Liberation Mono at 14 pixels, 16 high.
+  EXPECT_EQ(entry.height(), 16);
+  EXPECT_EQ(entry.width(), tk::detail::measure(entry.font(), entry.caption()).width);
+  SDL_Rect e = boxOf(p, tk::RGB(255, 0, 0), {0, 150, 640, 150});
+  EXPECT_GE(e.x, 96);
+  EXPECT_LE(e.x + e.w, 96 + entry.width());
+
+  // A new colour is drawn at the next repaint, without any change of the text.
+  entry.setForeColor(tk::RGB(0, 255, 0));
+  app->processPending();
+  EXPECT_EQ(boxOf(form->snapshot(), tk::RGB(255, 0, 0), {0, 150, 640, 150}).w, 0);
+  EXPECT_GT(boxOf(form->snapshot(), tk::RGB(0, 255, 0), {0, 150, 640, 150}).w, 0);
+}
+
+TEST_F(Paint, TextBoxShowsItsTextAndCaret) {
+  tk::TextBox text(*form, 81, 375, 194, 29);
+  text.setFont({"Arial", 18, false});
+  text.setForeColor(tk::RGB(255, 128, 0));
+  text.setBackColor(tk::RGB(249, 249, 249));
+  text.setText("Zoë");
+  app->processPending();
+  tk::Pixels p = form->snapshot();
+  EXPECT_EQ(p.at(82, 376), tk::RGB(249, 249, 249));
+  SDL_Rect t = boxOf(p, tk::RGB(255, 128, 0), {81, 375, 194, 29});
+  EXPECT_GT(t.w, 20);
+  text.setFocus();  // the caret: a one-pixel line after the text
+  app->processPending();
+  SDL_Rect withCaret = boxOf(form->snapshot(), tk::RGB(255, 128, 0), {81, 375, 194, 29});
+  EXPECT_GT(withCaret.x + withCaret.w, t.x + t.w);
+}
+
+TEST_F(Paint, ScaledWindowKeepsLogicalPixelsAndCoordinates) {
+  tk::PictureBox box(*form, 600, 440, 40, 40);
+  box.setBackColor(tk::RGB(1, 2, 3));
+  int x = -1;
+  int y = -1;
+  box.onMouseDown = [&](int, int, int px, int py) {
+    x = px;
+    y = py;
+  };
+  form->setScale(2);
+  app->injectMouseDown(*form, 610, 450);
+  app->injectMouseUp(*form, 610, 450);
+  app->processPending();
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 10);
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(form->sdlWindow(), &w, &h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 960);
+  tk::Pixels p = form->snapshot();
+  EXPECT_EQ(p.width, 640);
+  EXPECT_EQ(p.at(639, 479), tk::RGB(1, 2, 3));
+}
+
+TEST_F(Paint, PicturesFromPngBytesAndFilesShareByIdentity) {
+  tk::Picture original = rows(30, 20);
+  std::string path = ::testing::TempDir() + "toolkit_rows.png";
+  ASSERT_TRUE(original.pixels().savePng(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  tk::Picture fromBytes = tk::Picture::fromPng(bytes);
+  tk::Picture fromFile = tk::Picture::fromFile(path);
+  std::remove(path.c_str());
+  ASSERT_FALSE(fromBytes.empty());
+  EXPECT_EQ(fromBytes.width(), 30);
+  EXPECT_EQ(fromBytes.height(), 20);
+  EXPECT_EQ(fromBytes.pixels().argb, original.pixels().argb);
+  EXPECT_EQ(fromFile.pixels().argb, original.pixels().argb);
+  // Identity, not pixels.
+  EXPECT_NE(fromBytes, fromFile);
+  tk::Picture copy = fromBytes;
+  EXPECT_EQ(copy, fromBytes);
+  tk::PictureBox box(*form, 0, 0, 30, 20);
+  box.setPicture(copy);
+  EXPECT_EQ(box.picture(), fromBytes);
+  EXPECT_NE(box.picture(), fromFile);
+  // Bad data gives no picture.
+  std::vector<unsigned char> junk = {1, 2, 3, 4, 5};
+  EXPECT_TRUE(tk::Picture::fromPng(junk).empty());
+  EXPECT_TRUE(tk::Picture::fromPng({}).empty());
+  EXPECT_TRUE(tk::Picture::fromFile("/nonexistent/x.png").empty());
+  EXPECT_EQ(tk::Picture(), tk::Picture());
+}
+
+TEST_F(Paint, BackdropCoversTheScreenInBlack) {
+  tk::Window backdrop{tk::Window::Backdrop{}};
+  tk::Size screen = tk::screenSize();
+  EXPECT_EQ(backdrop.width(), screen.width);
+  EXPECT_EQ(backdrop.height(), screen.height);
+  backdrop.setVisible(true);
+  app->processPending();
+  tk::Pixels p = backdrop.snapshot();
+  EXPECT_EQ(p.at(0, 0), tk::RGB(0, 0, 0));
+  EXPECT_EQ(p.at(screen.width - 1, screen.height - 1), tk::RGB(0, 0, 0));
+}
+
+TEST_F(Paint, CustomDrawGetsItsPlaceEveryRepaint) {
+  tk::CustomDraw video(*form, 100, 50, 64, 48);
+  int draws = 0;
+  SDL_Rect where{};
+  video.onDraw = [&](SDL_Renderer* r, const SDL_Rect& w) {
+    ++draws;
+    where = w;
+    SDL_SetRenderDrawColor(r, 9, 99, 199, 255);
+    SDL_RenderFillRect(r, &w);
+  };
+  app->processPending();
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(where.x, 100);
+  EXPECT_EQ(where.y, 50);
+  EXPECT_EQ(where.w, 64);
+  EXPECT_EQ(where.h, 48);
+  EXPECT_EQ(form->snapshot().at(163, 97), tk::RGB(9, 99, 199));
+  EXPECT_EQ(form->snapshot().at(164, 97), tk::RGB(224, 224, 224));
+  EXPECT_NE(video.renderer(), nullptr);
+  app->post([&] { video.invalidate(); });  // a new frame, announced from the decoder
+  app->processPending();
+  EXPECT_EQ(draws, 2);
+}
+
+TEST_F(Paint, ToolTipShowsWhenThePointerRests) {
+  tk::PictureBox send(*form, 36, 208, 41, 14);
+  send.setToolTip("Send the score to server.");
+  const tk::Rgb tipBack = tk::RGB(255, 255, 225);
+  auto tipShown = [&] { return boxOf(form->snapshot(), tipBack, {0, 0, 640, 480}).w > 0; };
+  app->injectMouseMove(*form, 40, 210);
+  app->runFor(300);
+  EXPECT_FALSE(tipShown());
+  app->runFor(400);
+  EXPECT_TRUE(tipShown());
+  app->injectMouseDown(*form, 40, 210);  // a press takes it away
+  app->injectMouseUp(*form, 40, 210);
+  app->processPending();
+  EXPECT_FALSE(tipShown());
+  app->injectMouseMove(*form, 300, 300);
+  app->runFor(1000);
+  EXPECT_FALSE(tipShown());  // nothing to say there
+}
+
+}  // namespace

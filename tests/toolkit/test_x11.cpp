@@ -1,0 +1,168 @@
+// A real window under Xvfb with openbox, driven by xdotool: clicks reach the handler, minimise and restore
+// notify, the backdrop stays behind, and a screenshot shows the expected pixels.
+// gtest before the X11 headers, whose macros clash with its names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <SDL.h>
+#include <SDL_syswm.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/toolkit.hpp"
+
+extern char** environ;
+namespace tk = tresvin::toolkit;
+
+namespace {
+
+pid_t spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int run(const std::vector<std::string>& args) {
+  pid_t pid = spawn(args);
+  if (pid < 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Xvfb picks a free display and tells us its number.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    close(fds[1]);
+    ASSERT_GT(xvfb_, 0);
+    std::string number;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') number.push_back(ch);
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("SDL_RENDER_DRIVER");
+    wm_ = spawn({"openbox", "--sm-disable"});
+    ASSERT_GT(wm_, 0);
+    // Wait until the window manager runs: it announces itself on the root window.
+    bool managed = false;
+    for (int i = 0; i < 200 && !managed; ++i) {
+      managed = run({"sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}) == 0;
+      if (!managed) usleep(50'000);
+    }
+    ASSERT_TRUE(managed) << "openbox did not start";
+    app_ = std::make_unique<tk::App>();
+  }
+
+  void TearDown() override {
+    app_.reset();
+    for (pid_t p : {wm_, xvfb_}) {
+      if (p > 0) {
+        kill(p, SIGTERM);
+        waitpid(p, nullptr, 0);
+      }
+    }
+  }
+
+  // Lets the program run until `ok` holds, at most about five seconds.
+  bool until(const std::function<bool()>& ok) {
+    for (int i = 0; i < 100; ++i) {
+      app_->runFor(50);
+      if (ok()) return true;
+    }
+    return false;
+  }
+
+  static unsigned long xid(tk::Window& w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(w.sdlWindow(), &info) == SDL_TRUE ? info.info.x11.window : 0;
+  }
+
+  static tk::Pixels screenshot() {
+    std::string path = ::testing::TempDir() + "x11-shot-" + std::to_string(getpid()) + ".png";
+    if (run({"import", "-silent", "-window", "root", path}) != 0) return {};
+    tk::Pixels p = tk::Picture::fromFile(path).pixels();
+    if (const char* dir = std::getenv("TOOLKIT_SHOTS")) run({"cp", path, std::string(dir) + "/x11.png"});
+    unlink(path.c_str());
+    return p;
+  }
+
+  std::unique_ptr<tk::App> app_;
+  pid_t xvfb_ = -1;
+  pid_t wm_ = -1;
+};
+
+TEST_F(RealWindow, ClicksResizesBackdropAndPixels) {
+  tk::Window backdrop{tk::Window::Backdrop{}};
+  tk::Window form("Tresvin", 640, 480);
+  form.setBackColor(tk::RGB(224, 224, 224));
+  tk::PictureBox box(form, 100, 80, 60, 40);
+  box.setBackColor(tk::RGB(200, 30, 40));
+  box.setMousePointer(tk::Pointer::Hand);
+  int clicks = 0;
+  std::vector<tk::WindowState> resizes;
+  box.onClick = [&] { ++clicks; };
+  form.onResize = [&] { resizes.push_back(form.windowState()); };
+  backdrop.keepBehind(form);
+  backdrop.setVisible(true);
+  form.setVisible(true);
+  ASSERT_EQ(resizes.size(), 1u);  // the first showing
+  ASSERT_TRUE(until([&] { return run({"sh", "-c", "xdotool search --name '^Tresvin$' >/dev/null"}) == 0; }));
+  app_->runFor(300);
+
+  // The window is centred on the 1024 x 768 screen.
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(form.sdlWindow(), &x, &y);
+  EXPECT_EQ(x, 192);
+  EXPECT_EQ(y, 144);
+
+  // xdotool clicks the picture box: its handler runs.
+  ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(x + 120), std::to_string(y + 100), "click", "1"}), 0);
+  EXPECT_TRUE(until([&] { return clicks == 1; }));
+
+  // A click on the backdrop beside the game window: the window manager raises the backdrop, which puts the
+  // game window back in front.
+  ASSERT_EQ(run({"xdotool", "mousemove", "10", "10", "click", "1"}), 0);
+  app_->runFor(500);
+  tk::Pixels shot = screenshot();
+  ASSERT_EQ(shot.width, 1024);
+  EXPECT_EQ(shot.at(x + 120, y + 100), tk::RGB(200, 30, 40));
+  EXPECT_EQ(shot.at(x + 10, y + 10), tk::RGB(224, 224, 224));
+  EXPECT_EQ(shot.at(5, 5), tk::RGB(0, 0, 0));
+
+  // Minimise, then restore the way the task bar does.
+  form.setWindowState(tk::WindowState::Minimized);
+  ASSERT_EQ(resizes.size(), 2u);
+  app_->runFor(500);
+  EXPECT_EQ(resizes.size(), 2u);  // the window system's own report of it changes nothing
+  ASSERT_EQ(run({"xdotool", "windowactivate", std::to_string(xid(form))}), 0);
+  EXPECT_TRUE(until([&] { return resizes.size() == 3; }));
+  EXPECT_EQ(resizes, (std::vector<tk::WindowState>{tk::WindowState::Normal, tk::WindowState::Minimized,
+                                                    tk::WindowState::Normal}));
+  app_->runFor(300);
+  EXPECT_EQ(screenshot().at(x + 120, y + 100), tk::RGB(200, 30, 40));
+}
+
+}  // namespace
