@@ -17,6 +17,19 @@ shot() { import -window root "$shots/$1.png"; }
 # Mean brightness (0..1) of a part of the last screenshot called $1: width height left top.
 mean() { convert "$shots/$1.png" -crop "$2x$3+$4+$5" +repage -format "%[fx:mean]" info:; }
 bright() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }
+# How many pixels differ between two screenshots.
+differ() { compare -metric AE -fuzz 8% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
+# Takes screenshots called $1 until two in a row are alike (at most about 15 s): the screen has settled.
+settled() {
+  shot "$1-before"
+  for _ in $(seq 50); do
+    sleep 0.3
+    shot "$1"
+    [ "$(differ "$1-before" "$1")" -lt 200 ] && { rm -f "$shots/$1-before.png"; return 0; }
+    mv "$shots/$1.png" "$shots/$1-before.png"
+  done
+  fail "the screen did not settle for $1"
+}
 # How many of the 256 board cells differ between two screenshots.
 changed_cells() {
   convert "$shots/$1.png" "$shots/$2.png" -compose difference -composite -crop 448x432+$((X + 26))+$((Y + 26)) +repage \
@@ -43,26 +56,27 @@ xdotool mousemove 20 20 click 1
 sleep 0.5
 shot intro-locked
 bright "$(mean intro-locked 640 480 $X $Y)" 0.02 || fail "a click skipped the intro before 3 s"
-while [ $((($(date +%s%N) - start) / 1000000)) -lt 3600 ]; do sleep 0.1; done
-xdotool mousemove 20 20 click 1
-sleep 1
-shot title
+# After three seconds a click on the black area skips it (the lock started before the first frame).
+while [ $((($(date +%s%N) - start) / 1000000)) -lt $((first + 3300)) ]; do sleep 0.1; done
+for _ in $(seq 10); do
+  xdotool mousemove 20 20 click 1
+  settled title
+  bright "$(mean title 640 480 $X $Y)" 0.15 && break
+done
 bright "$(mean title 640 480 $X $Y)" 0.15 || fail "the title screen is not in front after the intro"
 
 # The title: music on the first movement, then EXPERT MODE; the game screen unrolls.
 xdotool mousemove $((X + 40)) $((Y + 40))
 sleep 0.2
 press 338 382
-sleep 1.5
-shot ready
+settled ready
 [ "$(changed_cells title ready)" -gt 100 ] || fail "the game screen did not replace the title"
 
 # NEW GAME deals a board in 21 passes.
 press 559 85
-sleep 3
+sleep 2.2
 xdotool mousemove $((X + 490)) $((Y + 470))
-sleep 0.5
-shot board
+settled board
 [ "$(changed_cells ready board)" -gt 200 ] || fail "NEW GAME dealt no board"
 
 # Clicks on cells, bottom row first, until one removes a group (a lone bubble changes nothing; the idle blink
@@ -74,8 +88,7 @@ for i in $(seq 0 47); do
   c=$((i % 16))
   press $((26 + 28 * c + 12)) $((431 - 27 * r + 12))
   xdotool mousemove $((X + 490)) $((Y + 470))
-  sleep 0.8
-  shot "move$i"
+  settled "move$i"
   if [ "$(changed_cells "$prev" "move$i")" -ge 2 ]; then
     moved="row $r column $c"
     cp "$shots/move$i.png" "$shots/moved.png"
@@ -88,11 +101,9 @@ echo "a click on $moved changed the board"
 
 # EXIT, yes: back to the title screen.
 press 559 141
-sleep 1.2
-shot quit
+settled quit
 press $((23 + 47 + 44)) $((23 + 314 + 26))
-sleep 1
-shot title-again
+settled title-again
 [ "$(changed_cells title title-again)" -le 8 ] || fail "quitting did not bring back the title screen"
 [ -f "$work/sou/murrix" ] || fail "quitting did not save the best scores"
 
