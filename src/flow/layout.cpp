@@ -209,18 +209,6 @@ std::span<const Holder> holders() {
   return table;
 }
 
-std::string holderPicture(std::string_view id) {
-  const std::size_t open = id.find('(');
-  if (open == std::string_view::npos) return pictureOf(id, -1);
-  if (id.back() != ')' || open + 2 > id.size() - 1) return {};
-  int index = 0;
-  for (char ch : id.substr(open + 1, id.size() - open - 2)) {
-    if (ch < '0' || ch > '9' || index > 99) return {};
-    index = index * 10 + (ch - '0');
-  }
-  return pictureOf(id.substr(0, open), index);
-}
-
 std::span<const TimerSpec> timers() {
   static constexpr std::array<TimerSpec, 4> table = {{
       {"Timer1", 1, false},     // counts the score display up

@@ -72,9 +72,6 @@ struct Holder {
   std::string id() const;
 };
 std::span<const Holder> holders();
-// The embedded picture of a holder or of an image that carries one ("Image5(3)" -> "button/3/idle");
-// empty for an unknown id.
-std::string holderPicture(std::string_view id);
 
 struct TimerSpec {
   std::string_view name;

@@ -1,4 +1,5 @@
 // Start-up, the title screen, the mode choice, Esc, minimise and restore.
+#include "flow/layout.hpp"
 #include "game_fixture.hpp"
 
 namespace tresvin::testing {
@@ -38,6 +39,21 @@ TEST_F(StartUp, WindowAfterLoad) {
   EXPECT_TRUE(music().empty());  // the music waits for the first movement over the title
   EXPECT_EQ(f().Picture1(0).mousePointer(), tk::Pointer::Hand);
   EXPECT_NE(f().Picture3->mousePointer(), tk::Pointer::Hand);
+}
+
+TEST_F(StartUp, EveryPictureOfTheLayoutIsEmbedded) {
+  start();
+  for (const flow::Element& e : flow::layout()) {
+    if (!e.picture.empty()) {
+      EXPECT_FALSE(f().picture(e.picture).empty()) << e.id() << " " << e.picture;
+    }
+  }
+  for (const flow::Holder& h : flow::holders()) {
+    const tk::Picture& p = f().picture(h.picture);
+    ASSERT_FALSE(p.empty()) << h.id() << " " << h.picture;
+    EXPECT_EQ(p.width(), h.w) << h.id();
+    EXPECT_EQ(p.height(), h.h) << h.id();
+  }
 }
 
 TEST_F(StartUp, TheSnapshotShowsTheTitle) {

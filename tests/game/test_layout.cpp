@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "flow/layout.hpp"
@@ -86,13 +87,18 @@ TEST(Layout, HoldersAndTimers) {
                          "Image9(1)", "Image10(0)", "Image16", "Image19", "start0(2)", "start1(0)"})
     EXPECT_TRUE(ids.count(id)) << id;
   EXPECT_FALSE(ids.count("Image3(0)"));
-  EXPECT_EQ(holderPicture("Image7(12)"), "button/12/pressed");
-  EXPECT_EQ(holderPicture("Image14(2)"), "cell-pop/2");
-  EXPECT_EQ(holderPicture("start1(0)"), "start/0/lit");
-  EXPECT_EQ(holderPicture("Image19"), "send/pressed");
-  EXPECT_EQ(holderPicture("Image11"), "panel/game-over");
-  for (const char* bad : {"Image99", "Image5(", "Image5()", "Image5(x)", "(3)"})
-    EXPECT_EQ(holderPicture(bad), "") << bad;
+  std::map<std::string, std::string> pictureOf;
+  for (const Holder& h : holders()) pictureOf[h.id()] = h.picture;
+  EXPECT_EQ(pictureOf["Image7(12)"], "button/12/pressed");
+  EXPECT_EQ(pictureOf["Image14(2)"], "cell-pop/2");
+  EXPECT_EQ(pictureOf["Image3(5)"], "cell-hover/5");
+  EXPECT_EQ(pictureOf["Image1(6)"], "cell/6");
+  EXPECT_EQ(pictureOf["Image10(1)"], "switch/1/off");
+  EXPECT_EQ(pictureOf["start1(0)"], "start/0/lit");
+  EXPECT_EQ(pictureOf["Image16"], "ok/released");
+  EXPECT_EQ(pictureOf["Image19"], "send/pressed");
+  EXPECT_EQ(element("Image11")->picture, "panel/game-over");
+  EXPECT_EQ(element("Image20(1)")->picture, "banner/1");
   EXPECT_EQ(ids.size(), 42u + 7 + 10 + 4 + 4 + 6);
   const auto t = timers();
   ASSERT_EQ(t.size(), 4u);
