@@ -1,13 +1,53 @@
-// Program entry. The game window is not built yet: for now this deals an expert level and prints it.
+// The program entry: one copy per desktop, the intro window first, then the game window behind it.
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
-#include "board/deal.hpp"
+#include "app/form2.hpp"
+#include "flow/form1.hpp"
+#include "media/audio_engine.hpp"
+#include "net/http_client.hpp"
+#include "toolkit/toolkit.hpp"
 
-int main() {
-  using namespace tresvin::board;
-  Random rng;
-  Board a;
-  for (int pass = 0; pass < kDealPasses; ++pass) dealPass(a, /*beginner=*/false, rng);
-  std::printf("Tresvin: the game window is not built yet. A freshly dealt expert level:\n%s", a.toString().c_str());
+namespace {
+
+namespace tk = tresvin::toolkit;
+
+// The folder of the executable, where sou/, tit.mpg and help.chm lie.
+std::filesystem::path programFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.has_parent_path()) return exe.parent_path();
+  return std::filesystem::current_path(ec);
+}
+
+int proc1() {
+  if (tk::anotherCopyRunning("murrix")) {
+    tk::systemMessage("Tresvin", "Tresvin is running ...");
+    return 0;
+  }
+  tk::App app;
+  const std::filesystem::path dir = programFolder();
+
+  tresvin::app::Form2 form2(dir, &tresvin::media::AudioEngine::shared());
+  form2.Form_Load();
+  form2.window().setVisible(true);
+
+  tresvin::flow::Form1Options options;
+  options.programDir = dir;
+  options.serverBase = tresvin::net::serverBaseUrl();
+  tresvin::flow::Form1 form1(std::move(options));
+  form2.setGame(&form1);
+  form1.setBackdrop(&form2.window());
+  form1.Form_Load();
+  form1.window().setVisible(true);
+  form2.window().keepBehind(form1.window());
+  form2.window().onClose = form1.window().onClose;
+
+  app.run();
   return 0;
 }
+
+}  // namespace
+
+int main() { return proc1(); }

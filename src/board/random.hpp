@@ -12,6 +12,9 @@ class Random {
   Random();
   // A fixed seed, for tests and benchmarks.
   explicit Random(std::uint64_t seed);
+  // A fixed seed whose reseeds leave the clock out, so that a whole game replays the same draws: for tests of
+  // the game's flow.
+  static Random reproducible(std::uint64_t seed);
 
   // 0 <= u < 1.
   double uniform();
@@ -24,6 +27,7 @@ class Random {
 
  private:
   std::mt19937_64 engine_;
+  bool clock_ = true;
 };
 
 }  // namespace tresvin::board

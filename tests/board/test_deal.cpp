@@ -103,3 +103,21 @@ TEST(Random, SeededGeneratorsRepeatAndReseedNeverDoes) {
   Random d1, d2;
   EXPECT_NE(d1.uniform(), d2.uniform());
 }
+
+TEST(Random, ReproducibleGeneratorsReplayAcrossReseeds) {
+  Random a = Random::reproducible(9), b = Random::reproducible(9);
+  for (int i = 0; i < 20; ++i) {
+    a.reseed();
+    b.reseed();
+    const double u = a.uniform();
+    EXPECT_EQ(u, b.uniform());
+    EXPECT_GE(u, 0.0);
+    EXPECT_LT(u, 1.0);
+  }
+  // A reseed still moves on: the draw after it is not the one that came before it.
+  Random c = Random::reproducible(9);
+  const double first = c.uniform();
+  Random d = Random::reproducible(9);
+  d.reseed();
+  EXPECT_NE(first, d.uniform());
+}

@@ -1,0 +1,19 @@
+#include "flow/blink.hpp"
+
+#include <cmath>
+
+namespace tresvin::flow {
+
+int blinkCell(double u) { return 255 - static_cast<int>(std::floor(u * 256)); }
+
+int blinkInterval(double u) { return 4000 - static_cast<int>(std::floor(u * 3000)); }
+
+Colour nextRowColour(Colour current) {
+  constexpr Colour red = rgb(255, 0, 0), green = rgb(0, 255, 0), blue = rgb(0, 0, 255);
+  if (current == red) return green;
+  if (current == green) return blue;
+  if (current == blue) return red;
+  return green;
+}
+
+}  // namespace tresvin::flow

@@ -1,0 +1,131 @@
+// Dealing, the moves, the end of a level and the timers of a running game.
+#include "board/deal.hpp"
+#include "board/move.hpp"
+#include "board/rules.hpp"
+#include "flow/blink.hpp"
+#include "flow/form1.hpp"
+#include "flow/sounds.hpp"
+
+namespace tresvin::flow {
+
+using namespace board;
+
+void Form1::rodA() {
+  for (int p = 0; p < kDealPasses; ++p) {
+    dealPass(A, beginner, options_.random);
+    showA();
+    Picture7->setVisible(false);
+    playWAV(inProgramDir(kDealSound));
+    seaAll();
+    toolkit::Sleep(dealPause(p));
+  }
+}
+
+void Form1::Picture1_Click(int Index) {
+  setAllCellsEnabled(false);
+  const MoveResult move = resolveClick(*this, rowOf(Index), colOf(Index));
+  if (!move.sound.empty()) playWAV(inProgramDir(move.sound));
+  if (move.bigFace != 0) dongHua(move.bigFace);
+  seaAll();
+  const LevelOutcome outcome = settleMove(*this);
+  if (outcome.end == LevelEnd::Cleared) {
+    YouWin();
+  } else if (outcome.end == LevelEnd::Lost) {
+    // settleMove has taken the deduction off the score and the snapshot of the final board.
+    showA();
+    GameOver();
+  }
+  setAllCellsEnabled(true);
+}
+
+void Form1::YouWin() {
+  Text1->setVisible(false);
+  Text1->setText("");
+  Picture10->setVisible(false);
+  ++levelNo;
+  playWAV(inProgramDir(kLevelClearedSound));
+  panelPic = Image13->picture();
+  Picture7->setPicture(panelPic);
+  Picture7->setVisible(true);
+  toolkit::revealPanel(*Picture7, panelPic, 1, 1);
+  score = addPoints(score, levelBonus(moveCount));
+  moveCount = 0;
+  showA();
+  // Clicks made during the reveal are handled first and find the panel still disabled, so that none of them
+  // starts the next level; only a click after the reveal does.
+  toolkit::App::current().post([this] {
+    if (Picture7->picture() == Image13->picture()) Picture7->setEnabled(true);
+  });
+}
+
+void Form1::GameOver() {
+  Timer4.setEnabled(false);
+  zgF();
+  inGame = false;
+  if (newBest) {
+    playWAV(inProgramDir(kNewBestSound));
+    panelPic = Image2->picture();
+    Picture7->setPicture(panelPic);
+    Picture7->setMousePointer(toolkit::Pointer::Arrow);
+  } else {
+    playWAV(inProgramDir(kGameOverSound));
+    panelPic = Image11->picture();
+    Picture7->setPicture(panelPic);
+  }
+  Picture7->setVisible(true);
+  toolkit::revealPanel(*Picture7, panelPic, 1, 1);
+  if (newBest) {
+    Text1->setVisible(true);
+    Picture10->setVisible(true);
+    Picture7->setEnabled(true);
+    Text1->setFocus();
+  }
+  midFile = inProgramDir(kTitleMusic);
+  playMID();
+}
+
+void Form1::Picture7_Click() {
+  if (Picture7->picture() == Image2->picture()) return;
+  Picture7->setEnabled(false);
+  options_.random.reseed();
+  midNo = static_cast<std::int16_t>(musicNumber(options_.random.uniform()));
+  midFile = inProgramDir(gameMusic(midNo));
+  playWAV(inProgramDir(kNextLevelSound));
+  playMID();
+  do {
+    rodA();
+    showA();
+  } while (!areOK(A));
+  BisA();
+  seaAll();
+}
+
+void Form1::Timer2_Timer() {
+  toolkit::Label& row = Label4(newRank);
+  const toolkit::Rgb now = row.foreColor();
+  const Colour next = nextRowColour(rgb(now.r, now.g, now.b));
+  row.setForeColor(toolkit::RGB(next.r, next.g, next.b));
+}
+
+void Form1::Timer4_Timer() {
+  options_.random.reseed();
+  const int c = blinkCell(options_.random.uniform());
+  const Cell code = A(rowOf(c), colOf(c));
+  if (code >= 1 && code <= 5) {
+    toolkit::PictureBox& P = Picture1(c);
+    for (const BlinkFrame& frame : kBlinkFrames) {
+      const toolkit::Image& holder = frame.look == BlinkLook::Shrunk        ? Image14(code)
+                                     : frame.look == BlinkLook::Highlighted ? Image3(code)
+                                                                            : Image1(code);
+      P.setPicture(holder.picture());
+      if (frame.holdMs > 0) {
+        P.refresh();
+        toolkit::Sleep(frame.holdMs);
+      }
+    }
+  }
+  options_.random.reseed();
+  Timer4.setInterval(blinkInterval(options_.random.uniform()));
+}
+
+}  // namespace tresvin::flow

@@ -1,0 +1,53 @@
+// Sound effects, music and their two switches.
+#include "flow/form1.hpp"
+
+namespace tresvin::flow {
+
+media::Mmedia& Form1::wavPlayer() {
+  if (!wavPlayer_) options_.mci ? wavPlayer_.emplace(options_.mci) : wavPlayer_.emplace();
+  return *wavPlayer_;
+}
+
+media::Mmedia& Form1::midPlayer() {
+  if (!midPlayer_) options_.mci ? midPlayer_.emplace(options_.mci) : midPlayer_.emplace();
+  return *midPlayer_;
+}
+
+void Form1::playWAV(const std::string& file) {
+  if (!soundOn) return;
+  wavPlayer().Wait(false);
+  wavPlayer().mmOpen(file);
+  wavPlayer().mmPlay();
+}
+
+void Form1::playMID() {
+  if (!musicOn) return;
+  midPlayer().Wait(false);
+  midPlayer().mmOpen(midFile);
+  midPlayer().mmPlay();
+}
+
+void Form1::Timer3_Timer() {
+  const float length = midPlayer().Length();
+  const float position = midPlayer().Position();
+  if (length == position) playMID();
+}
+
+void Form1::Picture6_Click(int Index) {
+  toolkit::PictureBox& button = Picture6(Index);
+  button.setPicture(button.picture() == Image9(Index).picture() ? Image10(Index).picture() : Image9(Index).picture());
+  if (Index == 0) {
+    musicOn = !musicOn;
+    if (!musicOn) {
+      midPlayer().mmStop();
+      Timer3.setEnabled(false);
+    } else {
+      playMID();
+      Timer3.setEnabled(true);
+    }
+  } else {
+    soundOn = !soundOn;
+  }
+}
+
+}  // namespace tresvin::flow
