@@ -3,6 +3,7 @@
 #include "commands/ranking_row.hpp"
 #include "display/hover.hpp"
 #include "flow/form1.hpp"
+#include "flow/online_rules.hpp"
 #include "flow/sounds.hpp"
 
 namespace tresvin::flow {
@@ -12,6 +13,7 @@ constexpr toolkit::Rgb kRowRed = toolkit::RGB(255, 0, 0);
 }
 
 void Form1::Picture2_Click(int Index) {
+  WebBrowser1->setVisible(false);
   Text1->setVisible(false);
   Text1->setText("");
   Picture10->setVisible(false);
@@ -140,7 +142,11 @@ void Form1::Picture2_Click(int Index) {
       if (backdrop_) backdrop_->setVisible(false);
       midPlayer().mmStop();
       break;
-    default:  // 12, CHECK INTERNET SCORE RANKING, opens the online ranking with the online scores
+    case 12:  // CHECK INTERNET SCORE RANKING: over the ranking panel, which stays as it is underneath
+      WebBrowser1->navigate(net::rankingUrl(options_.serverBase));
+      WebBrowser1->setVisible(true);
+      break;
+    default:
       break;
   }
 }
@@ -178,6 +184,9 @@ void Form1::Picture10_MouseUp(int /*Button*/, int /*Shift*/, int /*X*/, int /*Y*
 }
 
 void Form1::Picture10_Click() {
+  // Nobody waits for the reset; the reload sends it a second time.
+  WebBrowser2->navigate(net::resetUrl(options_.serverBase));
+  WebBrowser2->reload();
   if (!Text1->text().empty()) {
     topName[static_cast<std::size_t>(newRank)] = Text1->text();
     Text1->setText("");
@@ -191,6 +200,8 @@ void Form1::Picture10_Click() {
   Picture7->setPicture(Image12->picture());
   Picture2_Click(4);
   Timer2.setEnabled(true);
+  Picture11->move(Picture11->left(), sendButtonTop(newRank));
+  Picture11->setVisible(true);
 }
 
 }  // namespace tresvin::flow

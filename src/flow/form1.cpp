@@ -44,6 +44,9 @@ Form1::Form1(Form1Options options)
   if (!options_.openDocument) options_.openDocument = [](const std::string& a) { return toolkit::openDocument(a); };
   if (!options_.endProgram) options_.endProgram = [] { toolkit::endProgram(); };
   if (!options_.scoreFiles) options_.scoreFiles = scores::tableFiles(options_.programDir);
+  if (options_.serverBase.empty()) options_.serverBase = net::serverBaseUrl();
+  if (!options_.msgBox) options_.msgBox = toolkit::MsgBox;
+  if (!options_.inputBox) options_.inputBox = toolkit::InputBox;
   buildLayout();
   wireEvents();
 }
@@ -145,9 +148,15 @@ void Form1::buildLayout() {
         made = Text1.get();
         break;
       }
-      case Kind::WebView:
+      case Kind::WebView: {
+        // Links on the pages stay on the score server's host.
+        auto& view = e.name == "WebBrowser1" ? WebBrowser1 : WebBrowser2;
+        view = std::make_unique<net::WebBrowser>(parent, e.x, e.y, e.w, e.h, options_.serverBase);
+        made = view.get();
+        break;
+      }
       case Kind::HttpClient:
-        // The page views and the HTTP client belong to the online scores; nothing of them is on screen here.
+        // Nothing on screen: the submission's requests go through openURL.
         continue;
     }
     made->setVisible(e.visible);
@@ -200,6 +209,9 @@ void Form1::wireEvents() {
   Picture10->onMouseDown = [this](int b, int s, int x, int y) { Picture10_MouseDown(b, s, x, y); };
   Picture10->onMouseUp = [this](int b, int s, int x, int y) { Picture10_MouseUp(b, s, x, y); };
   Picture10->onClick = [this] { Picture10_Click(); };
+  Picture11->onMouseDown = [this](int b, int s, int x, int y) { Picture11_MouseDown(b, s, x, y); };
+  Picture11->onMouseUp = [this](int b, int s, int x, int y) { Picture11_MouseUp(b, s, x, y); };
+  Picture11->onClick = [this] { Picture11_Click(); };
   Timer1.onTimer = [this] { Timer1_Timer(); };
   Timer2.onTimer = [this] { Timer2_Timer(); };
   Timer3.onTimer = [this] { Timer3_Timer(); };
@@ -211,7 +223,7 @@ void Form1::setAllCellsEnabled(bool on) {
 }
 
 void Form1::Form_Load() {
-  // The page view of the online ranking starts blank; it belongs to the online scores and is not built here.
+  WebBrowser1->navigate("about:blank");
   soundOn = true;
   musicOn = true;
   for (int k = 0; k < 3; ++k) Picture4(k).setPicture(start0(k).picture());

@@ -16,6 +16,8 @@
 #include "board/board.hpp"
 #include "board/random.hpp"
 #include "media/mmedia.hpp"
+#include "net/http_client.hpp"
+#include "net/webview_element.hpp"
 #include "scores/best_scores.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -35,8 +37,15 @@ struct Form1Options {
   std::function<bool(const std::string&)> openDocument;
   // Ends the program at once; by default the toolkit's.
   std::function<void()> endProgram;
-  // The score server's base address, for WEBSITE and CONTACT US.
+  // The score server's base address, for WEBSITE, CONTACT US, the web views and the score submission; empty
+  // for net::serverBaseUrl().
   std::string serverBase;
+  // Time-outs and size limit of the score submission.
+  net::HttpLimits submitLimits;
+  // The modal dialogs of the submission; by default the toolkit's.
+  std::function<toolkit::MsgBoxResult(toolkit::Window&, std::string_view, toolkit::MsgBoxStyle, std::string_view)>
+      msgBox;
+  std::function<std::string(toolkit::Window&, std::string_view, std::string_view)> inputBox;
 };
 
 class Form1 : public board::State, public scores::BestScores {
@@ -112,6 +121,11 @@ class Form1 : public board::State, public scores::BestScores {
   void Picture10_MouseUp(int Button, int Shift, int X, int Y);
   void Picture10_Click();
 
+  // ---- Online scores: SEND and the internet ranking (src/flow/online.cpp)
+  void Picture11_MouseDown(int Button, int Shift, int X, int Y);
+  void Picture11_MouseUp(int Button, int Shift, int X, int Y);
+  void Picture11_Click();
+
   // ---- Members of the flow (the board's and the best-score table's are inherited)
   toolkit::Picture panelPic;
   std::string midFile;
@@ -132,6 +146,8 @@ class Form1 : public board::State, public scores::BestScores {
   toolkit::ControlArray<toolkit::Label> Label2, Label4;
   std::unique_ptr<toolkit::Label> Label1, Label3;
   std::unique_ptr<toolkit::TextBox> Text1;
+  // The page view over the board area and the never-seen one that only sends requests.
+  std::unique_ptr<net::WebBrowser> WebBrowser1, WebBrowser2;
   // Picture holders: hidden images that keep the pictures other elements take on.
   toolkit::ControlArray<toolkit::Image> Image1, Image3, Image14, Image5, Image6, Image7, Image9, Image10, start0,
       start1;
@@ -148,6 +164,8 @@ class Form1 : public board::State, public scores::BestScores {
   // The picture box of the cell (r, c).
   toolkit::PictureBox& cell(int r, int c) { return Picture1(board::cellIndex(r, c)); }
   void setAllCellsEnabled(bool on);
+  // GET on a worker thread while the window thread waits for it; the reply body, empty on failure.
+  std::string openURL(const std::string& url);
 
   Form1Options options_;
   toolkit::Window* backdrop_ = nullptr;

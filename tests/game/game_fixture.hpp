@@ -90,6 +90,7 @@ class GameTest : public ::testing::Test {
     };
     o.endProgram = [this] { ended = true; };
     o.serverBase = "http://127.0.0.1:8765";
+    configure(o);
     form = std::make_unique<flow::Form1>(std::move(o));
     form->Form_Load();
     form->window().setVisible(true);
@@ -97,6 +98,9 @@ class GameTest : public ::testing::Test {
     app.processPending();
     media.clear();
   }
+
+  // Changes the options before the window is made.
+  virtual void configure(flow::Form1Options& /*options*/) {}
 
   flow::Form1& f() { return *form; }
   tk::Window& w() { return form->window(); }
