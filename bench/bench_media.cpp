@@ -4,6 +4,7 @@
 //   bench_media idle SECONDS
 //   bench_media music FILE.mid SECONDS
 //   bench_media video FILE.mpg
+//   bench_media intro FILE.mpg     (needs a display: the intro window as the game shows it)
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -15,8 +16,10 @@
 #include <thread>
 
 #include "media/audio_engine.hpp"
+#include "media/media_player.hpp"
 #include "media/mmedia.hpp"
 #include "media/video_player.hpp"
+#include "toolkit/toolkit.hpp"
 
 using namespace tresvin::media;
 using Clock = std::chrono::steady_clock;
@@ -55,7 +58,7 @@ void report(const char* what, const Sample& from, const Sample& to) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: bench_media idle SECONDS | music FILE.mid SECONDS | video FILE.mpg\n");
+  std::fprintf(stderr, "usage: bench_media idle SECONDS | music FILE.mid SECONDS | video FILE.mpg | intro FILE.mpg\n");
   return 2;
 }
 
@@ -127,6 +130,28 @@ int main(int argc, char** argv) {
     std::printf("%d frames drawn\n", drawn);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+    return 0;
+  }
+  if (mode == "intro") {
+    namespace tk = tresvin::toolkit;
+    tk::App app;
+    tk::Window backdrop{tk::Window::Backdrop{}};
+    const tk::Size screen = tk::screenSize();
+    MediaPlayer player(backdrop, (screen.width - 640) / 2, (screen.height - 480) / 2, 640, 480, &engine);
+    bool ended = false;
+    player.onEndOfStream = [&] {
+      ended = true;
+      app.quit();
+    };
+    backdrop.setTopmost(true);
+    backdrop.setVisible(true);
+    app.processPending();
+    const Sample from;
+    player.setFileName(argv[2]);
+    player.play();
+    app.run();
+    report("intro", from, Sample());
+    std::printf("ended %s\n", ended ? "yes" : "no");
     return 0;
   }
   return usage();

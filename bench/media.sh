@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints what playing costs: CPU (all threads, as a share of one core) and memory of the audio engine idle,
-# of the music (a song of the game, looped as the game loops it) and of the intro video.
+# of the music (a song of the game, looped as the game loops it) and of the intro video, alone and in its window.
 #   bench/media.sh [BUILD_DIR] [SONG.mid] [VIDEO.mpg]
 # Without a song or video of the game in BUILD_DIR/run, it makes its own: a 640 x 480 MPEG-1 with sound.
 set -euo pipefail
@@ -30,3 +30,5 @@ else
 fi
 echo "== video: $video ($(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$video") s)"
 "$bench" video "$video" | grep -v "^engine"
+echo "== the intro window under Xvfb with openbox: decoding, pacing, drawing and presenting"
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c "openbox --sm-disable 2>/dev/null & sleep 1; '$bench' intro '$video'" | grep -v "^engine"

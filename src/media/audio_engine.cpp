@@ -5,7 +5,6 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

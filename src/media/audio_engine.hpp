@@ -88,15 +88,16 @@ class AudioEngine {
   bool audioOpen_ = false;
   std::vector<int> freeChannels_;
   int channelCount_ = 0;
-
-  // Everything below is shared with the audio thread under mixMutex_.
-  std::mutex mixMutex_;
-  std::vector<StreamSource*> streams_;
-  std::vector<float> mixBuffer_;
+  // Made by the loader thread; used only once it has been joined.
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   std::thread synthLoader_;
-  int soundfontLoads_ = 0;
+  std::atomic<int> soundfontLoads_{0};
+
+  // Shared with the audio thread under mixMutex_.
+  std::mutex mixMutex_;
+  std::vector<StreamSource*> streams_;
+  std::vector<float> mixBuffer_;
   MidiSong* song_ = nullptr;  // the open song, rendered while it plays
 };
 

@@ -6,7 +6,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -255,6 +254,8 @@ bool VideoPlayer::open(const std::string& path) {
   stop();
   decoder_.reset();
   width_ = height_ = 0;
+  current_ = Frame{};  // the last picture of another file is not shown any more
+  currentSerial_ = uploadedSerial_ = 0;
   path_ = path;
   decoder_ = Decoder::open(path, engine_ != nullptr);
   if (decoder_ == nullptr) return false;

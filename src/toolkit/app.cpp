@@ -70,28 +70,20 @@ Element* hitIn(Container& c, int ax, int ay, int x, int y, bool ignoreEnabled, b
     blocked = true;
     return nullptr;
   }
-  for (Element* e : c.windowedChildren()) {
-    if (!e->visible()) continue;
-    int ex = ax + e->left();
-    int ey = ay + e->top();
-    if (x < ex || y < ey || x >= ex + e->width() || y >= ey + e->height()) continue;
-    if (auto* child = dynamic_cast<Container*>(e)) return hitIn(*child, ex, ey, x, y, ignoreEnabled, blocked);
-    if (!ignoreEnabled && !e->enabled()) {
-      blocked = true;
-      return nullptr;
+  // Windowed children lie above the windowless ones; each list is front first.
+  for (const auto* list : {&c.windowedChildren(), &c.windowlessChildren()}) {
+    for (Element* e : *list) {
+      if (!e->visible()) continue;
+      int ex = ax + e->left();
+      int ey = ay + e->top();
+      if (x < ex || y < ey || x >= ex + e->width() || y >= ey + e->height()) continue;
+      if (auto* child = dynamic_cast<Container*>(e)) return hitIn(*child, ex, ey, x, y, ignoreEnabled, blocked);
+      if (!ignoreEnabled && !e->enabled()) {
+        blocked = true;
+        return nullptr;
+      }
+      return e;
     }
-    return e;
-  }
-  for (Element* e : c.windowlessChildren()) {
-    if (!e->visible()) continue;
-    int ex = ax + e->left();
-    int ey = ay + e->top();
-    if (x < ex || y < ey || x >= ex + e->width() || y >= ey + e->height()) continue;
-    if (!ignoreEnabled && !e->enabled()) {
-      blocked = true;
-      return nullptr;
-    }
-    return e;
   }
   return &c;
 }
@@ -161,6 +153,10 @@ App::~App() {
   }
   impl_->toolTipTimer.reset();
   impl_->caretTimer.reset();
+  SDL_SetCursor(SDL_GetDefaultCursor());
+  for (SDL_Cursor* c : {impl_->arrowCursor, impl_->handCursor, impl_->ibeamCursor}) {
+    if (c != nullptr) SDL_FreeCursor(c);
+  }
   for (Timer* t : impl_->timers) t->serial_ = 0;
   impl_->timers.clear();
   detail::closeFonts();
@@ -201,21 +197,18 @@ void App::at(std::int64_t atMs, std::function<void()> fn) { impl_->scheduled.emp
 
 // ---- test input ----
 
-namespace {
-int g_injectedMask = 0;  // buttons held by injected input, as the motion events carry them
-}
-
 void App::injectMouseMove(Window& window, int x, int y) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.windowID = window.id();
   e.motion.x = x * window.scale();
   e.motion.y = y * window.scale();
-  e.motion.state = sdlMaskOf(g_injectedMask);
+  e.motion.state = sdlMaskOf(impl_->injectedButtons);
   SDL_PushEvent(&e);
 }
 
 static void pushButton(Window& window, int x, int y, int button, bool down, int clicks) {
+  int& held = App::current().impl().injectedButtons;
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   e.button.windowID = window.id();
@@ -225,9 +218,9 @@ static void pushButton(Window& window, int x, int y, int button, bool down, int 
   e.button.x = x * window.scale();
   e.button.y = y * window.scale();
   if (down) {
-    g_injectedMask |= button;
+    held |= button;
   } else {
-    g_injectedMask &= ~button;
+    held &= ~button;
   }
   SDL_PushEvent(&e);
 }
@@ -478,26 +471,23 @@ void App::Impl::updateCursor(Window& window, Element* under) {
       break;
     }
   }
-  static SDL_Cursor* arrow = nullptr;
-  static SDL_Cursor* hand = nullptr;
-  static SDL_Cursor* ibeam = nullptr;
   SDL_Cursor* want = nullptr;
   switch (shape) {
     case Pointer::Hand:
       if (window.impl().handCursor != nullptr) {
         want = window.impl().handCursor;
       } else {
-        if (hand == nullptr) hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-        want = hand;
+        if (handCursor == nullptr) handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        want = handCursor;
       }
       break;
     case Pointer::IBeam:
-      if (ibeam == nullptr) ibeam = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
-      want = ibeam;
+      if (ibeamCursor == nullptr) ibeamCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
+      want = ibeamCursor;
       break;
     default:
-      if (arrow == nullptr) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-      want = arrow;
+      if (arrowCursor == nullptr) arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+      want = arrowCursor;
       break;
   }
   if (want != nullptr && SDL_GetCursor() != want) SDL_SetCursor(want);
@@ -614,7 +604,7 @@ void App::Impl::keyPress(Window& window, int keyAscii, std::string_view typed) {
 }
 
 void App::Impl::keyDown(Window& window, SDL_Keycode sym, std::uint16_t mod) {
-  if (!modal.empty() && modal.back()->window() != &window) return;
+  if (!window.enabled() || (!modal.empty() && modal.back()->window() != &window)) return;
   if (toolTipShown != nullptr) {
     toolTipShown->invalidate();
     toolTipShown = nullptr;
@@ -658,7 +648,7 @@ void App::Impl::keyDown(Window& window, SDL_Keycode sym, std::uint16_t mod) {
 }
 
 void App::Impl::textInput(Window& window, const char* utf8) {
-  if (!modal.empty() && modal.back()->window() != &window) return;
+  if (!window.enabled() || (!modal.empty() && modal.back()->window() != &window)) return;
   std::string_view text(utf8);
   std::size_t i = 0;
   for (char32_t cp : detail::utf8Decode(text)) {
@@ -696,14 +686,30 @@ void App::Impl::windowEvent(Window& window, const SDL_WindowEvent& event) {
         window.front_->raise();
       }
       break;
-    case SDL_WINDOWEVENT_LEAVE:
+    case SDL_WINDOWEVENT_LEAVE: {
       if (toolTipShown != nullptr && toolTipShown->window() == &window) {
         toolTipShown->invalidate();
         toolTipShown = nullptr;
       }
       hover = nullptr;
       toolTipTimer->setEnabled(false);
+      // The window system stops reporting the pointer once it has left the window with no button held; an
+      // element that holds the capture is told where it went, so that it can see that it was left.
+      Element* held = validCapture();
+      if (held != nullptr && held->window() == &window && buttons == 0) {
+        int gx = 0;
+        int gy = 0;
+        int wx = 0;
+        int wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(window.sdlWindow(), &wx, &wy);
+        int x = floorDiv(gx - wx, window.scale());
+        int y = floorDiv(gy - wy, window.scale());
+        if (x >= 0 && y >= 0 && x < window.width() && y < window.height()) x = -1;  // covered, not left: still outside
+        mouseMove(window, x, y, 0);
+      }
       break;
+    }
     case SDL_WINDOWEVENT_CLOSE:
       if (window.onClose) {
         call(window.onClose);

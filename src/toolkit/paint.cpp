@@ -35,6 +35,7 @@ namespace {
 using detail::lineHeight;
 using detail::measure;
 using detail::openFont;
+using detail::pixelSize;
 using detail::utf8Prefix;
 
 void fill(SDL_Renderer* r, const SDL_Rect& rect, Rgb c) {
@@ -78,17 +79,38 @@ struct Painter {
     if (!label.transparent()) fill(r, box, label.backColor());
     if (!label.cache_) label.cache_ = std::make_unique<Label::Cache>();
     Label::Cache& cache = *label.cache_;
-    if (cache.texture == nullptr || cache.caption != label.caption() || !(cache.font == label.font())) {
+    if (cache.texture == nullptr || cache.caption != label.caption() || !(cache.font == label.font()) ||
+        cache.room != box.w) {
       SDL_DestroyTexture(cache.texture);
       cache.texture = whiteText(r, label.font(), label.caption(), cache.width, cache.height);
       cache.caption = label.caption();
       cache.font = label.font();
+      cache.room = box.w;
+      cache.drawnWidth = cache.width;
+      cache.drawnTop = 0;
+      // Our faces run wider than the ones the layout was drawn for: a caption that does not fit its label is
+      // set one pixel smaller and, if need be, drawn a little narrower, so that it is never cut.
+      if (!label.autoSize() && cache.texture != nullptr && cache.width > box.w) {
+        Font smaller = label.font();
+        smaller.points = (pixelSize(smaller.points) - 1) * 72.0 / 96.0;
+        int w = 0;
+        int h = 0;
+        if (SDL_Texture* t = whiteText(r, smaller, label.caption(), w, h)) {
+          SDL_DestroyTexture(cache.texture);
+          cache.texture = t;
+          cache.drawnTop = (cache.height - h) / 2;
+          cache.width = w;
+          cache.height = h;
+        }
+        cache.drawnWidth = std::min(cache.width, box.w);
+        SDL_SetTextureScaleMode(cache.texture, SDL_ScaleModeLinear);
+      }
     }
     if (cache.texture != nullptr) {
       int x = box.x;
-      if (label.alignment() == Align::Center) x += (box.w - cache.width) / 2;
-      if (label.alignment() == Align::Right) x += box.w - cache.width;
-      SDL_Rect dst{x, box.y, cache.width, cache.height};
+      if (label.alignment() == Align::Center) x += (box.w - cache.drawnWidth) / 2;
+      if (label.alignment() == Align::Right) x += box.w - cache.drawnWidth;
+      SDL_Rect dst{x, box.y + cache.drawnTop, cache.drawnWidth, cache.height};
       Rgb c = label.foreColor();
       SDL_SetTextureColorMod(cache.texture, c.r, c.g, c.b);
       SDL_RenderCopy(r, cache.texture, nullptr, &dst);

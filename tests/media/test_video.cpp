@@ -100,6 +100,10 @@ TEST_F(VideoTest, StopHoldsThePictureAndEndsNothing) {
 }
 
 TEST_F(VideoTest, MissingOrDamagedFilesPlayNothingAndNeverEnd) {
+  ASSERT_TRUE(player.open(video));  // a picture of another file does not linger
+  player.play(0);
+  player.update(100, true);
+  ASSERT_EQ(shownFrame(), 2);
   testing::writeBytes(dir.file("junk.mpg"), std::vector<unsigned char>(4096, 0x5a));
   testing::writeBytes(dir.file("empty.mpg"), {});
   for (const char* name : {"missing.mpg", "junk.mpg", "empty.mpg"}) {

@@ -104,6 +104,43 @@ TEST_F(Paint, LabelsDrawTheirCaptionInTheirColour) {
   EXPECT_GT(boxOf(form->snapshot(), tk::RGB(0, 255, 0), {0, 150, 640, 150}).w, 0);
 }
 
+TEST_F(Paint, CaptionWiderThanItsLabelIsDrawnNarrowerNotCut) {
+  tk::PictureBox panel(*form, 0, 0, 640, 480);
+  panel.setBackColor(tk::RGB(0, 0, 0));
+  tk::Label best(panel, 555, 5, 56, 16);
+  best.setFont({"Tahoma", 9.75, true});
+  best.setForeColor(tk::RGB(255, 255, 255));
+  best.setAlignment(tk::Align::Center);
+  best.setCaption(".0018000.");  // the full stops show whether both ends are there
+  ASSERT_GT(tk::detail::measure(best.font(), best.caption()).width, 56 + 10);
+  app->processPending();
+  tk::Pixels p = form->snapshot();
+  // The ink in two columns at each end of the label: a full stop is a small dot low in the line; a cut caption
+  // would show the tall strokes of a digit there, or nothing.
+  auto inkRows = [&](int x0) {
+    int top = 99;
+    int bottom = -1;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = x0; x < x0 + 2; ++x) {
+        if (p.at(x, y).r > 100) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return bottom < 0 ? 0 : bottom - top + 1;
+  };
+  EXPECT_GE(inkRows(555), 1);
+  EXPECT_LE(inkRows(555), 4);
+  EXPECT_GE(inkRows(609), 1);
+  EXPECT_LE(inkRows(609), 4);
+  // Nothing outside the label.
+  for (int y = 0; y < 30; ++y) {
+    EXPECT_LT(p.at(554, y).r, 30);
+    EXPECT_LT(p.at(611, y).r, 30);
+  }
+}
+
 TEST_F(Paint, TextBoxShowsItsTextAndCaret) {
   tk::TextBox text(*form, 81, 375, 194, 29);
   text.setFont({"Arial", 18, false});

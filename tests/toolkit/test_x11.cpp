@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -37,8 +38,11 @@ pid_t spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
   return pid;
 }
 
+// Runs a helper program to its end; none may take longer than 20 s.
 int run(const std::vector<std::string>& args) {
-  pid_t pid = spawn(args);
+  std::vector<std::string> bounded = {"timeout", "20"};
+  bounded.insert(bounded.end(), args.begin(), args.end());
+  pid_t pid = spawn(bounded);
   if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
@@ -48,6 +52,13 @@ int run(const std::vector<std::string>& args) {
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A test that hangs says where, instead of waiting for the test runner's time-out.
+    signal(SIGALRM, [](int) {
+      const char msg[] = "test_x11: stuck for 120 s\n";
+      (void)!write(2, msg, sizeof msg - 1);
+      std::_Exit(3);
+    });
+    alarm(120);
     // Xvfb picks a free display and tells us its number.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -75,6 +86,7 @@ class RealWindow : public ::testing::Test {
   }
 
   void TearDown() override {
+    alarm(0);
     app_.reset();
     for (pid_t p : {wm_, xvfb_}) {
       if (p > 0) {
@@ -131,6 +143,7 @@ TEST_F(RealWindow, ClicksResizesBackdropAndPixels) {
   ASSERT_TRUE(until([&] { return run({"sh", "-c", "xdotool search --name '^Tresvin$' >/dev/null"}) == 0; }));
   app_->runFor(300);
 
+  std::fprintf(stderr, "test_x11: window shown\n");
   // The window is centred on the 1024 x 768 screen.
   int x = 0;
   int y = 0;
@@ -138,6 +151,25 @@ TEST_F(RealWindow, ClicksResizesBackdropAndPixels) {
   EXPECT_EQ(x, 192);
   EXPECT_EQ(y, 144);
 
+  // A box that holds the capture while the pointer is on it sees the pointer jump out of the window.
+  std::vector<std::string> hover;
+  box.onMouseMove = [&](int, int, int mx, int my) {
+    bool in = mx >= 0 && my >= 0 && mx <= box.width() && my <= box.height();
+    if (in) {
+      tk::SetCapture(box);
+    } else {
+      tk::ReleaseCapture();
+    }
+    if (hover.empty() || hover.back() != (in ? "in" : "out")) hover.push_back(in ? "in" : "out");
+  };
+  ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(x + 110), std::to_string(y + 90)}), 0);
+  EXPECT_TRUE(until([&] { return hover.size() == 1; }));
+  ASSERT_EQ(run({"xdotool", "mousemove", "900", "700"}), 0);
+  EXPECT_TRUE(until([&] { return hover.size() == 2; }));
+  EXPECT_EQ(hover, (std::vector<std::string>{"in", "out"}));
+  EXPECT_EQ(tk::GetCapture(), nullptr);
+
+  std::fprintf(stderr, "test_x11: hover done\n");
   // xdotool clicks the picture box: its handler runs.
   ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(x + 120), std::to_string(y + 100), "click", "1"}), 0);
   EXPECT_TRUE(until([&] { return clicks == 1; }));
@@ -152,6 +184,7 @@ TEST_F(RealWindow, ClicksResizesBackdropAndPixels) {
   EXPECT_EQ(shot.at(x + 10, y + 10), tk::RGB(224, 224, 224));
   EXPECT_EQ(shot.at(5, 5), tk::RGB(0, 0, 0));
 
+  std::fprintf(stderr, "test_x11: clicks and screenshot done\n");
   // Minimise, then restore the way the task bar does.
   form.setWindowState(tk::WindowState::Minimized);
   ASSERT_EQ(resizes.size(), 2u);

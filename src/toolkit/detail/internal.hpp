@@ -37,8 +37,11 @@ struct Label::Cache {
   SDL_Texture* texture = nullptr;  // white text; the colour comes from the colour modulation
   std::string caption;
   Font font;
-  int width = 0;
+  int room = 0;     // the label's width when the text was made
+  int width = 0;    // of the texture
   int height = 0;
+  int drawnWidth = 0;  // narrower than the texture when the caption is squeezed into its label
+  int drawnTop = 0;
   ~Cache() { SDL_DestroyTexture(texture); }
 };
 
@@ -123,6 +126,10 @@ struct App::Impl {
   int toolTipY = 0;
   std::unique_ptr<Timer> caretTimer;
   bool caretOn = true;
+  SDL_Cursor* arrowCursor = nullptr;
+  SDL_Cursor* handCursor = nullptr;  // when the window has no hand picture of its own
+  SDL_Cursor* ibeamCursor = nullptr;
+  int injectedButtons = 0;  // buttons held by injected input, as its motion events carry them
 
   std::int64_t now() const;
   Window* find(std::uint32_t id) const;
