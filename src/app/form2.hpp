@@ -38,8 +38,9 @@ class Form2 {
   toolkit::Window window_;
   toolkit::CustomDraw MediaPlayer1;
   toolkit::Timer Timer1;
-  // How many video frames have reached the screen.
+  // How many video frames have reached the screen, and whether the video plays.
   int framesShown() const { return player_.framesShown(); }
+  bool videoPlaying() const { return player_.playing(); }
 
  private:
   // The end-of-intro steps; repeating them is harmless.

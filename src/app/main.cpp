@@ -32,6 +32,8 @@ int proc1() {
   tresvin::app::Form2 form2(dir, &tresvin::media::AudioEngine::shared());
   form2.Form_Load();
   form2.window().setVisible(true);
+  // The first frame of the intro reaches the screen before the game window is loaded behind it.
+  for (int waited = 0; waited < 300 && form2.videoPlaying() && form2.framesShown() == 0; waited += 15) app.runFor(15);
 
   tresvin::flow::Form1Options options;
   options.programDir = dir;

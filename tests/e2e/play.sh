@@ -41,7 +41,9 @@ start=$(date +%s%N)
 game=$!
 # The intro: the video appears in the middle of the black screen.
 first=""
-for _ in $(seq 100); do
+# Polled for up to 30 s: a loaded machine (a CI runner building beside us) can be slow to show the first frame.
+deadline=$(($(date +%s) + 30))
+while [ "$(date +%s)" -lt "$deadline" ]; do
   shot intro
   if bright "$(mean intro 640 480 $X $Y)" 0.02; then
     first=$((($(date +%s%N) - start) / 1000000))
