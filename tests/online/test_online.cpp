@@ -215,7 +215,8 @@ class OnlineWithServer : public Online {
 };
 
 TEST(OnlineRules, TextsAndPlaces) {
-  EXPECT_EQ(flow::rankQuestion("17"), "Your rank in the competition is 17. Would you like to check the Internet Ranking now?");
+  EXPECT_EQ(flow::rankQuestion("17"),
+            "Your rank in the competition is 17. Would you like to check the Internet Ranking now?");
   EXPECT_EQ(flow::addressToSend(""), "unknow");
   EXPECT_EQ(flow::addressToSend(" Paris "), " Paris ");
   EXPECT_EQ(flow::sendButtonTop(0), 208);
