@@ -89,7 +89,8 @@ class GameTest : public ::testing::Test {
       return true;
     };
     o.endProgram = [this] { ended = true; };
-    o.serverBase = "http://127.0.0.1:8765";
+    // A port nobody serves: the tests must not reach a score server the player may be running.
+    o.serverBase = "http://127.0.0.1:9";
     configure(o);
     form = std::make_unique<flow::Form1>(std::move(o));
     form->Form_Load();

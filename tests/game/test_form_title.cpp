@@ -218,7 +218,7 @@ TEST_F(WindowStates, MinimiseButtonAndTheDesktopCommands) {
   // WEBSITE: minimised, the site opened, and the resize handling leaves the music playing from its start.
   click("Picture2(0)");
   EXPECT_EQ(w().windowState(), tk::WindowState::Minimized);
-  EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:8765/"});
+  EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:9/"});
   EXPECT_EQ(music(), std::vector<std::string>{"/sou/back.mid"});
   EXPECT_TRUE(backdrop.visible());
   app.injectRestore(w());
@@ -228,7 +228,7 @@ TEST_F(WindowStates, MinimiseButtonAndTheDesktopCommands) {
   app.injectRestore(w());
   app.processPending();
   click("Picture2(10)");
-  EXPECT_EQ(opened.back(), "http://127.0.0.1:8765/contact-us.html");
+  EXPECT_EQ(opened.back(), "http://127.0.0.1:9/contact-us.html");
   app.injectRestore(w());
   app.processPending();
   // The minimise button: the resize handling restarts the music, then it is stopped and the backdrop hidden.

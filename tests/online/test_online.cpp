@@ -308,7 +308,7 @@ TEST_F(OnlineWithServer, CheckInternetRankingShowsThePlainPage) {
 }
 
 TEST_F(Online, EveryCommandButtonHidesTheWebView) {
-  useServer("http://127.0.0.1:8765");
+  useServer("http://127.0.0.1:9");
   start();
   for (int index = 0; index < 14; ++index) {
     SCOPED_TRACE(index);
@@ -316,7 +316,7 @@ TEST_F(Online, EveryCommandButtonHidesTheWebView) {
     f().Picture2_Click(index);
     if (index == 12) {
       EXPECT_TRUE(visible("WebBrowser1"));  // hidden first, then shown with the internet ranking
-      EXPECT_EQ(f().WebBrowser1->locationURL(), "http://127.0.0.1:8765/Tresvin/internet-score-ranking.php");
+      EXPECT_EQ(f().WebBrowser1->locationURL(), "http://127.0.0.1:9/Tresvin/internet-score-ranking.php");
     } else {
       EXPECT_FALSE(visible("WebBrowser1"));
     }
