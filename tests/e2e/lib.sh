@@ -17,9 +17,11 @@ cp "$run/tit.mpg" "$work/tit.mpg"
 rm -f "$work/sou/murrix"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-openbox >/dev/null 2>&1 &
+# openbox announces itself on the root window before it has finished starting; a window mapped in between can
+# leave SDL waiting for a map notification that never comes. Its --startup command runs once it is ready.
+openbox --startup "touch $work/wm-ready" >/dev/null 2>&1 &
 ob=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+for _ in $(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
 X=192
 Y=144
 # A click at window pixels x y.

@@ -73,14 +73,19 @@ class RealWindow : public ::testing::Test {
     setenv("DISPLAY", (":" + number).c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("SDL_RENDER_DRIVER");
-    wm_ = spawn({"openbox", "--sm-disable"});
+    // Wait until the window manager has finished starting: it announces itself on the root window earlier, and a
+    // window mapped in between can leave SDL waiting for a map notification that never comes. openbox runs its
+    // --startup command once it is ready.
+    const std::string ready = "/tmp/tresvin-wm-ready-" + std::to_string(getpid());
+    unlink(ready.c_str());
+    wm_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready});
     ASSERT_GT(wm_, 0);
-    // Wait until the window manager runs: it announces itself on the root window.
     bool managed = false;
     for (int i = 0; i < 200 && !managed; ++i) {
-      managed = run({"sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}) == 0;
+      managed = access(ready.c_str(), F_OK) == 0;
       if (!managed) usleep(50'000);
     }
+    unlink(ready.c_str());
     ASSERT_TRUE(managed) << "openbox did not start";
     app_ = std::make_unique<tk::App>();
   }
