@@ -137,7 +137,9 @@ std::string formatTable(const BestScores& t) {
   out += "\r\n";
   for (std::size_t i = 0; i < kRows; ++i) {
     const std::int32_t v = t.topScore[i];
-    out += (v < 0 ? "" : " ") + std::to_string(v) + " \r\n";
+    if (v >= 0) out += ' ';  // the place of the sign
+    out += std::to_string(v);
+    out += " \r\n";
     out += (t.topDate[i] ? formatDate(*t.topDate[i]) : std::string()) + "\r\n";
     out += t.topName[i] + "\r\n";
   }
