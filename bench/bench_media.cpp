@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "cpu_time.hpp"
 #include "media/audio_engine.hpp"
 #include "media/media_player.hpp"
 #include "media/mmedia.hpp"
@@ -25,13 +26,6 @@ using namespace tresvin::media;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A line of /proc/self/status in kB (VmRSS: now, VmHWM: the peak).
 long statusKb(const std::string& key) {

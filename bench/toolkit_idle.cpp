@@ -8,18 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "cpu_time.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace tk = tresvin::toolkit;
 
 namespace {
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 tk::Picture gradient(int w, int h) {
   tk::Pixels p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w * h))};
