@@ -20,7 +20,7 @@ TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
   xvfb openbox xdotool x11-utils imagemagick sox ffmpeg wrk nginx-light
-  chromium
+  chromium fonts-wqy-microhei sqlite3 curl
   clang libclang-rt-14-dev
 )
 

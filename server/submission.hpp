@@ -11,7 +11,7 @@
 namespace tresvin::server {
 
 inline constexpr std::size_t max_name_chars = 32;
-inline constexpr std::size_t max_address_chars = 100;
+inline constexpr std::size_t max_address_chars = 255;
 
 struct Submission {
   std::int32_t score = 0;
@@ -26,7 +26,7 @@ struct SubmissionCheck {
 };
 
 // Reads "score", "name" and "address" from the raw query: the score is decimal digits with a value from 0 to
-// 2147483647, the name 1 to 32 characters and the address up to 100, both valid UTF-8 without control
+// 2147483647, the name 1 to 32 characters and the address up to 255 (what the game lets a player type), both valid UTF-8 without control
 // characters; each must be given exactly once.
 SubmissionCheck check_submission(std::string_view raw_query);
 

@@ -131,6 +131,82 @@ Canvas preview_ranking(const std::vector<NamedPicture>& pictures) {
   return c;
 }
 
+// ---- pictures of the help file ----
+
+// A small group of bubbles on the board's sand, each touching pair inside it linked by a gold bar: the group
+// count is 1 plus those links, and the move scores its square.
+void group_example(const Canvas& c, const std::vector<NamedPicture>& pictures, double centre,
+                   const std::vector<std::pair<int, int>>& cells, const std::string& caption) {
+  using tresvin::art::Font;
+  cairo_t* cr = c.cr();
+  constexpr int kPitch = 30;
+  constexpr double top = 12;
+  int columns = 0;
+  for (auto [col, row] : cells) columns = std::max(columns, col + 1);
+  const double left = centre - (kPitch * (columns - 1) + 25) / 2.0;
+  for (auto [col, row] : cells) c.paint(find(pictures, "cell/1"), left + kPitch * col, top + kPitch * row);
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 4);
+  cairo_set_source_rgb(cr, 0.79, 0.54, 0.11);
+  for (auto [c1, r1] : cells)
+    for (auto [c2, r2] : cells)
+      if ((c2 == c1 + 1 && r2 == r1) || (c2 == c1 && r2 == r1 + 1)) {
+        const double x1 = left + kPitch * c1 + 12.5, y1 = top + kPitch * r1 + 12.5;
+        const double x2 = left + kPitch * c2 + 12.5, y2 = top + kPitch * r2 + 12.5;
+        cairo_move_to(cr, x1 + (x2 - x1) * 0.38, y1 + (y2 - y1) * 0.38);
+        cairo_line_to(cr, x1 + (x2 - x1) * 0.62, y1 + (y2 - y1) * 0.62);
+      }
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  tresvin::art::text(cr, Font::Sans, 13, caption, centre, top + 70, tresvin::art::rgb(0x2A1B3D),
+                     tresvin::art::Align::Centre, 190);
+}
+
+// Three groups of four bubbles that score differently: a row, a bent row and a square.
+Canvas help_group_count(const std::vector<NamedPicture>& pictures) {
+  Canvas c(600, 150);
+  cairo_set_source_rgb(c.cr(), 1.0, 0.99, 0.95);
+  cairo_paint(c.cr());
+  group_example(c, pictures, 100, {{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+                "4 bubbles, 3 touching pairs:\ngroup count 1 + 3 = 4\n4 \u00d7 4 = 16 points");
+  group_example(c, pictures, 300, {{0, 0}, {1, 0}, {2, 0}, {2, 1}},
+                "4 bubbles, 3 touching pairs:\ngroup count 1 + 3 = 4\n4 \u00d7 4 = 16 points");
+  group_example(c, pictures, 500, {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+                "4 bubbles, 4 touching pairs:\ngroup count 1 + 4 = 5\n5 \u00d7 5 = 25 points");
+  return c;
+}
+
+// The score box as the game shows it, with what its digits mean: the score, then the last digit of the
+// number of levels cleared.
+Canvas help_score_display(const std::vector<NamedPicture>& pictures) {
+  using tresvin::art::Font;
+  Canvas c(420, 96);
+  cairo_t* cr = c.cr();
+  cairo_set_source_rgb(cr, 1.0, 0.99, 0.95);
+  cairo_paint(cr);
+  const Canvas box = find(pictures, "screen").crop(554, 158, 72, 28);
+  c.paint(box, 150, 30, 1.5);
+  label(c, Font::SansBold, 19.5, "0012342", 150 + 15, 30 + 9, 84, 0xFFFFC8);
+  const tresvin::art::Colour ink = tresvin::art::rgb(0x2A1B3D), gold = tresvin::art::rgb(0xC98A1B);
+  cairo_set_source_rgb(cr, 0.79, 0.54, 0.11);
+  cairo_set_line_width(cr, 2);
+  // Brackets over the first six digits and over the last one.
+  const double x0 = 168, x6 = 238, x7 = 250;
+  cairo_move_to(cr, x0, 26);
+  cairo_line_to(cr, x0, 20);
+  cairo_line_to(cr, x6, 20);
+  cairo_line_to(cr, x6, 26);
+  cairo_move_to(cr, x6 + 3, 76);
+  cairo_line_to(cr, x6 + 3, 82);
+  cairo_line_to(cr, x7, 82);
+  cairo_line_to(cr, x7, 76);
+  cairo_stroke(cr);
+  tresvin::art::text(cr, Font::SansBold, 13, "score 1234", (x0 + x6) / 2, 2, gold, tresvin::art::Align::Centre);
+  tresvin::art::text(cr, Font::Sans, 13, "2 levels cleared", (x6 + x7) / 2 + 2, 80, ink, tresvin::art::Align::Centre);
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +240,8 @@ int main(int argc, char** argv) {
     write_file(out / "preview-game.png", preview_game(pictures).png());
     write_file(out / "preview-title.png", preview_title(pictures).png());
     write_file(out / "preview-ranking.png", preview_ranking(pictures).png());
+    write_file(out / "help-pictures" / "group-count.png", help_group_count(pictures).png());
+    write_file(out / "help-pictures" / "score-display.png", help_score_display(pictures).png());
     tresvin::art::release_fonts();
     return 0;
   } catch (const std::exception& e) {

@@ -312,42 +312,34 @@ Canvas panel_base(const Canvas& screen_plain) {
   return c;
 }
 
-// The answer badges of the two questions: yes and no, faded at rest, bold under the pointer and when pressed.
-void answer(cairo_t* cr, const Box& b, bool yes, Look look) {
-  const double x = b.x, y = b.y, w = b.w, h = b.h;
-  const Colour base = yes ? rgb(0x58C35A) : rgb(0xE9433A);
-  const Colour light = yes ? rgb(0xCBF2AE) : rgb(0xFFA08C);
-  const Colour deep = yes ? rgb(0x257A34) : rgb(0x9E1720);
+// The answer badges of the two questions. Both are the same size and stand on the same line, inside the part
+// that the yes and no buttons share (the no button's height): the same badge at rest, lit under the pointer,
+// pushed in when pressed. `b` is the button's box on the panel; (ox, oy) is where that box's corner is drawn.
+constexpr double kBadgeW = 58, kBadgeH = 22, kBadgeTop = 341;
+
+void answer(cairo_t* cr, const Box& b, double ox, double oy, bool yes, Look look) {
+  const double w = kBadgeW, h = kBadgeH;
+  const double x = ox + (b.w - w) / 2, y = oy + (kBadgeTop - b.y);
+  const Colour base = yes ? rgb(0x3FAE4A) : rgb(0xD8362E);
+  const Colour light = yes ? rgb(0x8EE07F) : rgb(0xFF8A74);
+  const Colour deep = yes ? rgb(0x1F6E2C) : rgb(0x8A1119);
   const double dy = look == Look::Pressed ? 1.5 : 0;
   cairo_save(cr);
-  if (look == Look::Idle) {
-    rounded_rect(cr, x + 2.5, y + 2.5, w - 5, h - 6, (h - 6) / 2);
-    set_source(cr, with_alpha(base, 0.16));
-    cairo_fill_preserve(cr);
-    set_source(cr, with_alpha(deep, 0.35));
-    cairo_set_line_width(cr, 1);
-    static constexpr double kDash[] = {3, 2};
-    cairo_set_dash(cr, kDash, 2, 0);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    Lettering faded{Font::SansBold, yes ? 26.0 : 22.0, with_alpha(deep, 0.45), with_alpha(deep, 0.45),
-                    with_alpha(kWhite, 0.0), 0, 1, 0};
-    const TextSize size = measure(cr, faded.font, faded.px, yes ? "YES" : "NO");
-    lettering(cr, faded, yes ? "YES" : "NO", x + w / 2, y + (h - 3 - size.height) / 2, Align::Centre);
-  } else {
-    rounded_rect(cr, x + 2.5, y + 4.5, w - 5, h - 6, (h - 6) / 2);
-    set_source(cr, with_alpha(palette::ink, 0.35));
-    cairo_fill(cr);
-    rounded_rect(cr, x + 2.5, y + 2.5 + dy, w - 5, h - 6, (h - 6) / 2);
-    vertical_gradient(cr, y, y + h, look == Look::Pressed ? base : light, look == Look::Pressed ? deep : base);
-    cairo_fill_preserve(cr);
-    set_source(cr, palette::ink);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    Lettering bold{Font::SansBold, yes ? 26.0 : 22.0, kWhite, palette::cream, palette::ink, 2.2, 1, 0};
-    const TextSize size = measure(cr, bold.font, bold.px, yes ? "YES" : "NO");
-    lettering(cr, bold, yes ? "YES" : "NO", x + w / 2, y + (h - 3 - size.height) / 2 + dy, Align::Centre);
-  }
+  rounded_rect(cr, x, y + 2, w, h, h / 2);
+  set_source(cr, with_alpha(palette::ink, look == Look::Pressed ? 0.2 : 0.35));
+  cairo_fill(cr);
+  rounded_rect(cr, x, y + dy, w, h, h / 2);
+  const Colour upper = look == Look::Hover ? light : look == Look::Pressed ? base : mix(light, base, 0.45);
+  const Colour lower = look == Look::Pressed ? deep : base;
+  vertical_gradient(cr, y, y + h, upper, lower);
+  cairo_fill_preserve(cr);
+  set_source(cr, palette::ink);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  Lettering bold{Font::SansBold, 16.0, kWhite, palette::cream, palette::ink, 2.0, 1, 0};
+  const char* word = yes ? "YES" : "NO";
+  const TextSize size = measure(cr, bold.font, bold.px, word);
+  lettering(cr, bold, word, x + w / 2, y + (h - size.height) / 2 + dy, Align::Centre);
   cairo_restore(cr);
 }
 
@@ -364,13 +356,13 @@ Canvas question_panel(const Canvas& plain, bool quit) {
     bubble(cr, 1, 132, 206, 26, Mood::Sad);
     bubble(cr, 4, 320, 206, 26, Mood::Sad);
     body_text(cr, "YES returns to the title screen; the best scores are saved.\nNO goes back to the game.", 226,
-              256, 380);
+              250, 380);
   } else {
     cast_row(cr, 226, 186, 26, 70, Mood::Lively);
-    body_text(cr, "YES ends this game and deals a fresh board.\nNO goes back to the game.", 226, 256, 380);
+    body_text(cr, "YES ends this game and deals a fresh board.\nNO goes back to the game.", 226, 250, 380);
   }
-  answer(cr, layout::kButton[6], true, Look::Idle);
-  answer(cr, layout::kButton[7], false, Look::Idle);
+  answer(cr, layout::kButton[6], layout::kButton[6].x, layout::kButton[6].y, true, Look::Idle);
+  answer(cr, layout::kButton[7], layout::kButton[7].x, layout::kButton[7].y, false, Look::Idle);
   return c;
 }
 
@@ -521,6 +513,20 @@ Canvas you_win_panel(const Canvas& plain) {
   return c;
 }
 
+// "Click NEW GAME ..." centred on one line: the button's name in bold, as words, not as a second button.
+void click_new_game(cairo_t* cr, std::string_view rest, double y) {
+  constexpr double kPx = 15, kSpace = 5;
+  const double a = measure(cr, Font::Sans, kPx, "Click").width;
+  const double b = measure(cr, Font::SansBold, kPx, "NEW GAME").width;
+  const double c = measure(cr, Font::Sans, kPx, rest).width;
+  double x = 226 - (a + b + c + 2 * kSpace) / 2;
+  text(cr, Font::Sans, kPx, "Click", x, y, palette::ink);
+  x += a + kSpace;
+  text(cr, Font::SansBold, kPx, "NEW GAME", x, y, palette::plum);
+  x += b + kSpace;
+  text(cr, Font::Sans, kPx, rest, x, y, palette::ink);
+}
+
 Canvas ready_panel(const Canvas& plain) {
   Canvas c = panel_base(plain);
   cairo_t* cr = c.cr();
@@ -533,9 +539,7 @@ Canvas ready_panel(const Canvas& plain) {
   }
   body_text(cr, "Pop groups of two or more touching bubbles of one kind. Bombs blast their neighbours.", 226, 238,
             380, 14);
-  text(cr, Font::Sans, 15, "Click", 170, 318, palette::ink, Align::Right);
-  pill(cr, 178, 316, 96, 22, "NEW GAME", Font::SansBold, 11, Look::Hover);
-  text(cr, Font::Sans, 15, "to start.", 282, 318, palette::ink, Align::Left);
+  click_new_game(cr, "to start.", 318);
   return c;
 }
 
@@ -547,9 +551,7 @@ Canvas game_over_panel(const Canvas& plain) {
   bubble(cr, 5, 136, 206, 22, Mood::Sad);
   bubble(cr, 2, 316, 206, 24, Mood::Sad);
   body_text(cr, "No more moves. Each bubble left on the board took five points.", 226, 262, 380, 15);
-  text(cr, Font::Sans, 15, "Click", 170, 330, palette::ink, Align::Right);
-  pill(cr, 178, 328, 96, 22, "NEW GAME", Font::SansBold, 11, Look::Hover);
-  text(cr, Font::Sans, 15, "to play again.", 282, 330, palette::ink, Align::Left);
+  click_new_game(cr, "to play again.", 330);
   return c;
 }
 
@@ -571,7 +573,7 @@ Canvas answer_button(const Canvas& question_plain, int index, Look look) {
   const Box& b = layout::kButton[index];
   Canvas c = crop(question_plain, b);
   const bool yes = index == 6 || index == 9;
-  answer(c.cr(), {0, 0, b.w, b.h}, yes, look);
+  answer(c.cr(), b, 0, 0, yes, look);
   return c;
 }
 

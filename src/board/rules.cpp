@@ -36,6 +36,9 @@ Census census(const Board& a) {
 std::string counterCaption(int count) { return count > 0 ? std::to_string(count) : "PASS"; }
 
 int markGroup(Board& a, int r0, int c0) {
+  // Only a bubble on the board has a group; anything else (an empty cell, a bomb, a mark of a move under
+  // way) would fill without end.
+  if (!onBoard(r0, c0) || !isBubble(a(r0, c0))) return 0;
   const Cell kind = a(r0, c0);
   // Depth-first fill. The group count follows from the pairs inside the group, which is exactly what the
   // classic repeated sweep tallies as it marks cell after cell.

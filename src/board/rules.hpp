@@ -20,7 +20,8 @@ Census census(const Board& a);
 std::string counterCaption(int count);
 
 // Marks the group of equal bubbles that contains (r0, c0) with -1 and returns its group count: 1 plus the
-// number of orthogonally adjacent pairs inside the group, which the score squares.
+// number of orthogonally adjacent pairs inside the group, which the score squares. A cell that is not a
+// bubble on the board (off the board, empty, a bomb, a mark) marks nothing and gives 0.
 int markGroup(Board& a, int r0, int c0);
 
 // Sets every cell holding a negative code to v.

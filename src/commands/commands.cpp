@@ -12,7 +12,23 @@ namespace {
 constexpr toolkit::Rgb kRowRed = toolkit::RGB(255, 0, 0);
 }
 
+bool Form1::namingOpen() const { return Text1->visible() && Picture7->picture() == Image2->picture(); }
+
+void Form1::takeTypedName() {
+  const std::string& typed = Text1->text();
+  topName[static_cast<std::size_t>(newRank)] = typed.empty() ? std::string("Bomb") : typed;
+}
+
 void Form1::Picture2_Click(int Index) {
+  // A name entry left by another button still names the new row with what was typed; EXIT keeps the text
+  // so that "no" can give the name box back.
+  const bool naming = namingOpen();
+  if (naming) takeTypedName();
+  if (naming && Index == 5) {
+    heldName_ = Text1->text();
+  } else if (Index != 5 && Index != 7) {
+    heldName_.reset();
+  }
   WebBrowser1->setVisible(false);
   Text1->setVisible(false);
   Text1->setText("");
@@ -39,6 +55,10 @@ void Form1::Picture2_Click(int Index) {
       moveCount = 0;
       inGame = true;
       newBest = false;
+      // The panel of the game before (an unnamed Congratulation, a You Win! left by yes) must not deal into
+      // this one.
+      Picture7->setEnabled(false);
+      Picture7->setMousePointer(toolkit::Pointer::Hand);
       options_.random.reseed();
       midNo = static_cast<std::int16_t>(musicNumber(options_.random.uniform()));
       midFile = inProgramDir(gameMusic(midNo));
@@ -51,6 +71,8 @@ void Form1::Picture2_Click(int Index) {
       Timer4.setEnabled(true);
       break;
     case 3:  // UNDO
+      // A cleared level is settled: its last move and bonus stay.
+      if (Picture7->visible() && Picture7->picture() == Image13->picture()) break;
       AisB();
       showA();
       seaAll();
@@ -108,6 +130,13 @@ void Form1::Picture2_Click(int Index) {
       Picture9->setVisible(false);
       Picture2(6).setVisible(false);
       Picture2(7).setVisible(false);
+      if (heldName_) {
+        Text1->setText(*heldName_);
+        Text1->setVisible(true);
+        Picture10->setVisible(true);
+        Text1->setFocus();
+        heldName_.reset();
+      }
       break;
     case 8:  // new game: no
       Picture5->setVisible(false);
@@ -187,12 +216,8 @@ void Form1::Picture10_Click() {
   // Nobody waits for the reset; the reload sends it a second time.
   WebBrowser2->navigate(net::resetUrl(options_.serverBase));
   WebBrowser2->reload();
-  if (!Text1->text().empty()) {
-    topName[static_cast<std::size_t>(newRank)] = Text1->text();
-    Text1->setText("");
-  } else {
-    topName[static_cast<std::size_t>(newRank)] = "Bomb";
-  }
+  takeTypedName();
+  Text1->setText("");
   Text1->setVisible(false);
   Picture10->setVisible(false);
   Picture7->setEnabled(false);

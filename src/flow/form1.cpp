@@ -209,6 +209,10 @@ void Form1::wireEvents() {
   Picture10->onMouseDown = [this](int b, int s, int x, int y) { Picture10_MouseDown(b, s, x, y); };
   Picture10->onMouseUp = [this](int b, int s, int x, int y) { Picture10_MouseUp(b, s, x, y); };
   Picture10->onClick = [this] { Picture10_Click(); };
+  // Enter in the name box confirms the name, as OK does.
+  Text1->onKeyPress = [this](int key) {
+    if (key == 13 && Picture10->visible()) Picture10_Click();
+  };
   Picture11->onMouseDown = [this](int b, int s, int x, int y) { Picture11_MouseDown(b, s, x, y); };
   Picture11->onMouseUp = [this](int b, int s, int x, int y) { Picture11_MouseUp(b, s, x, y); };
   Picture11->onClick = [this] { Picture11_Click(); };

@@ -164,13 +164,19 @@ class Form1 : public board::State, public scores::BestScores {
   // The picture box of the cell (r, c).
   toolkit::PictureBox& cell(int r, int c) { return Picture1(board::cellIndex(r, c)); }
   void setAllCellsEnabled(bool on);
-  // GET on a worker thread while the window thread waits for it; the reply body, empty on failure.
-  std::string openURL(const std::string& url);
+  // The name box is open on the Congratulation panel.
+  bool namingOpen() const;
+  // Gives the new row what the name box holds ("Bomb" when it is empty), as OK does.
+  void takeTypedName();
+  // GET on a worker thread while the window thread waits for it; the status and body (empty on failure).
+  net::HttpReply openURL(const std::string& url);
 
   Form1Options options_;
   toolkit::Window* backdrop_ = nullptr;
   std::optional<media::Mmedia> wavPlayer_, midPlayer_;
   std::int64_t shownScore_ = 0;  // what Label1 shows, as a number
+  // What the name box held when EXIT closed it; "no" on the quit panel gives it back.
+  std::optional<std::string> heldName_;
   std::map<std::string, toolkit::Element*, std::less<>> byId_;
   std::map<std::string, toolkit::Picture, std::less<>> pictures_;
 };

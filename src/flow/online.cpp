@@ -1,6 +1,7 @@
 // SEND: the submission of a new best score to the score server and the way to its internet ranking.
 #include <chrono>
 #include <future>
+#include <iostream>
 #include <system_error>
 
 #include "flow/form1.hpp"
@@ -20,7 +21,10 @@ void Form1::Picture11_Click() {
   Picture11->setEnabled(false);
   const std::string address = addressToSend(options_.inputBox(*window_, kAddressPrompt, kOnlineTitle));
   const auto row = static_cast<std::size_t>(newRank);
-  const std::string reply = openURL(net::submitUrl(options_.serverBase, topScore[row], topName[row], address));
+  const net::HttpReply fetched = openURL(net::submitUrl(options_.serverBase, topScore[row], topName[row], address));
+  // The player hears only that sending failed; why the server refused goes to the terminal.
+  if (const auto note = net::refusalNote(fetched)) std::cerr << *note << '\n';
+  const std::string reply = fetched.status == 200 ? fetched.body : std::string();
   // A reply without a rank and "#" is no answer the server gives: the score did not arrive as it should.
   if (const auto answer = net::parseSubmitReply(reply)) {
     if (options_.msgBox(*window_, rankQuestion(answer->rank), toolkit::MsgBoxStyle::YesNo, kOnlineTitle) ==
@@ -35,10 +39,10 @@ void Form1::Picture11_Click() {
   Picture11->setEnabled(true);
 }
 
-std::string Form1::openURL(const std::string& url) {
-  std::future<std::string> reply;
+net::HttpReply Form1::openURL(const std::string& url) {
+  std::future<net::HttpReply> reply;
   try {
-    reply = std::async(std::launch::async, [url, limits = options_.submitLimits] { return net::httpGet(url, limits); });
+    reply = std::async(std::launch::async, [url, limits = options_.submitLimits] { return net::httpFetch(url, limits); });
   } catch (const std::system_error&) {
     return {};  // no thread to be had: as if the server could not be reached
   }

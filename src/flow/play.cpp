@@ -71,6 +71,8 @@ void Form1::GameOver() {
     playWAV(inProgramDir(kGameOverSound));
     panelPic = Image11->picture();
     Picture7->setPicture(panelPic);
+    // The game is over: its panel takes no click that would deal another level of it.
+    Picture7->setEnabled(false);
   }
   Picture7->setVisible(true);
   toolkit::revealPanel(*Picture7, panelPic, 1, 1);
@@ -85,7 +87,8 @@ void Form1::GameOver() {
 }
 
 void Form1::Picture7_Click() {
-  if (Picture7->picture() == Image2->picture()) return;
+  // Only the You Win! panel deals the next level; the Congratulation panel is enabled for the name box.
+  if (Picture7->picture() != Image13->picture()) return;
   Picture7->setEnabled(false);
   options_.random.reseed();
   midNo = static_cast<std::int16_t>(musicNumber(options_.random.uniform()));

@@ -134,7 +134,7 @@ class AudioEngine::MidiSong final : public Sound {
   std::uint32_t positionMs() const override {
     if (ended_) return length_;
     const long long pending = pendingTick_;
-    const long long tick = pending >= 0 ? pending : std::max(0, fluid_player_get_current_tick(player_));
+    const long long tick = pending >= 0 ? pending : std::max(0, currentTick_.load());
     if (tick >= timing_.totalTicks()) return length_;
     return std::min(length_, static_cast<std::uint32_t>(timing_.msAt(static_cast<std::uint32_t>(tick))));
   }
@@ -172,10 +172,12 @@ class AudioEngine::MidiSong final : public Sound {
 
   // Audio thread, under the engine's mix lock, after rendering frames.
   void rendered(int frames) {
+    // The player is the audio thread's; the window thread reads the position from here.
+    currentTick_ = fluid_player_get_current_tick(player_);
     pendingTick_ = -1;
     const bool done = fluid_player_get_status(player_) == FLUID_PLAYER_DONE;
     if (!ended_) {
-      ended_ = done || fluid_player_get_current_tick(player_) >= static_cast<int>(timing_.totalTicks());
+      ended_ = done || currentTick_ >= static_cast<int>(timing_.totalTicks());
     } else {
       tailFrames_ += static_cast<std::uint64_t>(frames);
       rungOut_ = done || tailFrames_ >= static_cast<std::uint64_t>(kTailMs) * kRate / 1000;
@@ -191,6 +193,7 @@ class AudioEngine::MidiSong final : public Sound {
   std::atomic<bool> playing_{false};
   std::atomic<bool> ended_{false};
   std::atomic<long long> pendingTick_{0};
+  std::atomic<int> currentTick_{0};  // the player's tick after the last rendering
   std::uint64_t tailFrames_ = 0;  // rendered since the end
   bool rungOut_ = false;          // the last notes have died away: nothing more to render
 };
@@ -256,9 +259,14 @@ std::unique_ptr<Sound> AudioEngine::openWave(const std::string& path, OpenError&
 
 std::unique_ptr<Sound> AudioEngine::openMidi(const std::string& path, OpenError& error) {
   error = OpenError::None;
-  std::ifstream in(path, std::ios::binary);
+  // The type first: opening a FIFO would wait for a writer, on the window thread.
   std::error_code ec;
-  if (!in || !std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = OpenError::FileNotFound;
+    return nullptr;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
     error = OpenError::FileNotFound;
     return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -37,7 +38,7 @@ void initOnce() {
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 }  // namespace
 
-std::string httpGet(const std::string& url, const HttpLimits& limits) {
+HttpReply httpFetch(const std::string& url, const HttpLimits& limits) {
   if (!startsWith(url, "http://")) return {};
   initOnce();
   CURL* curl = curl_easy_init();
@@ -54,11 +55,29 @@ std::string httpGet(const std::string& url, const HttpLimits& limits) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tresvin");
   const CURLcode rc = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  HttpReply reply;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   curl_easy_cleanup(curl);
-  if (rc != CURLE_OK || status != 200 || body.tooLarge) return {};
-  return std::move(body.text);
+  if (rc == CURLE_OK && !body.tooLarge) reply.body = std::move(body.text);
+  return reply;
+}
+
+std::optional<std::string> refusalNote(const HttpReply& reply) {
+  if (reply.status == 0 || reply.status == 200) return std::nullopt;
+  constexpr std::size_t kMaxReason = 200;
+  std::string_view reason = reply.body;
+  reason = reason.substr(0, std::min(reason.find_first_of("\r\n"), kMaxReason));
+  std::string line = "Tresvin: the score server answered " + std::to_string(reply.status);
+  if (!reason.empty()) line += ": ";
+  // The server's words go to a terminal: no escape sequences from it.
+  for (const char c : reason) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  return line;
+}
+
+std::string httpGet(const std::string& url, const HttpLimits& limits) {
+  HttpReply reply = httpFetch(url, limits);
+  if (reply.status != 200) return {};
+  return std::move(reply.body);
 }
 
 std::string serverBaseUrl() {

@@ -16,6 +16,19 @@ struct HttpLimits {
   std::size_t maxBody = 64 * 1024;
 };
 
+// What a GET brought back: the HTTP status (0 when no answer came) and the body, which is empty when the
+// transfer failed or the body was larger than the limit.
+struct HttpReply {
+  long status = 0;
+  std::string body;
+};
+HttpReply httpFetch(const std::string& url, const HttpLimits& limits = {});
+
+// One line for the terminal about an answer other than 200 (the server refused or could not take the
+// request): its status and the reason the server gave, cut to 200 bytes, control characters as "?". Nothing
+// for 200 or when no answer came.
+std::optional<std::string> refusalNote(const HttpReply& reply);
+
 // GET `url` over plain HTTP. Empty on any failure: no connection, a time-out, a status other than 200, a
 // redirect, a body larger than the limit, or an address that is not http://.
 std::string httpGet(const std::string& url, const HttpLimits& limits = {});

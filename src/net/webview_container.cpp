@@ -151,6 +151,7 @@ SDL_Surface* surfaceOf(litehtml::uint_ptr hdc) { return reinterpret_cast<SDL_Sur
 
 struct SurfaceContainer::PageFont {
   TTF_Font* ttf = nullptr;
+  int pixels = 0, weight = 400, style = 0;  // for the fonts of characters that `ttf` lacks
   int ascent = 0;
   int descent = 0;
   bool overline = false;
@@ -288,6 +289,9 @@ litehtml::uint_ptr SurfaceContainer::create_font(const litehtml::tchar_t* faceNa
   auto* font = new PageFont;
   font->ttf = fonts_.open(faceName ? faceName : "", size, weight, italic == litehtml::fontStyleItalic, style);
   font->overline = (decoration & litehtml::font_decoration_overline) != 0;
+  font->pixels = size;
+  font->weight = weight;
+  font->style = font->ttf ? TTF_GetFontStyle(font->ttf) : style;
   if (font->ttf) {
     font->ascent = TTF_FontAscent(font->ttf);
     font->descent = -TTF_FontDescent(font->ttf);
@@ -309,9 +313,13 @@ void SurfaceContainer::delete_font(litehtml::uint_ptr hFont) { delete reinterpre
 
 int SurfaceContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
   const auto* font = reinterpret_cast<const PageFont*>(hFont);
-  int w = 0, h = 0;
-  if (!font || !font->ttf || !text || !*text || TTF_SizeUTF8(font->ttf, text, &w, &h) != 0) return 0;
-  return w;
+  if (!font || !font->ttf || !text || !*text) return 0;
+  int width = 0;
+  for (const FontCache::Piece& piece : fonts_.pieces(font->ttf, text, font->pixels, font->weight, font->style)) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(piece.font, piece.text.c_str(), &w, &h) == 0) width += w;
+  }
+  return width;
 }
 
 void SurfaceContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
@@ -324,17 +332,23 @@ void SurfaceContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
   if (!SDL_IntersectRect(&clip, &box, &both)) return;  // words off screen are not rendered at all
   // One word wider than any screen would only cost a huge surface; it cannot be read anyway.
   if (pos.width > kMaxWordWidth) return;
-  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font->ttf, text, SDL_Color{color.red, color.green, color.blue, 255});
-  if (!glyphs) return;
-  SDL_SetSurfaceAlphaMod(glyphs, color.alpha);
-  const int top = pos.bottom() - font->descent - font->ascent;
-  SDL_Rect to{pos.x, top, glyphs->w, glyphs->h};
-  SDL_BlitSurface(glyphs, nullptr, target, &to);
+  // Every piece stands on the word's baseline, whichever font draws it.
+  const int baseline = pos.bottom() - font->descent;
+  int x = pos.x;
+  for (const FontCache::Piece& piece : fonts_.pieces(font->ttf, text, font->pixels, font->weight, font->style)) {
+    SDL_Surface* glyphs =
+        TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), SDL_Color{color.red, color.green, color.blue, 255});
+    if (!glyphs) continue;
+    SDL_SetSurfaceAlphaMod(glyphs, color.alpha);
+    SDL_Rect to{x, baseline - TTF_FontAscent(piece.font), glyphs->w, glyphs->h};
+    SDL_BlitSurface(glyphs, nullptr, target, &to);
+    x += glyphs->w;
+    SDL_FreeSurface(glyphs);
+  }
   if (font->overline) {
     const int thickness = std::max(1, TTF_FontHeight(font->ttf) / 14);
-    for (int i = 0; i < thickness; ++i) fillRow(target, pos.x, pos.x + glyphs->w, top + i, rgba(color));
+    for (int i = 0; i < thickness; ++i) fillRow(target, pos.x, x, baseline - font->ascent + i, rgba(color));
   }
-  SDL_FreeSurface(glyphs);
 }
 
 int SurfaceContainer::pt_to_px(int pt) const { return (pt * 96 + 36) / 72; }

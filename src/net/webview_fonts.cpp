@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "net/webview_url.hpp"
+#include "toolkit/detail/fonts.hpp"
 
 namespace tresvin::net {
 
@@ -92,6 +93,8 @@ FontCache::FontCache() { ttfReady_ = TTF_Init() == 0; }
 
 FontCache::~FontCache() {
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, font] : fallbacks_)
+    if (font) TTF_CloseFont(font);
   if (ttfReady_) TTF_Quit();
 }
 
@@ -110,6 +113,37 @@ TTF_Font* FontCache::open(std::string_view cssFamilies, int pixels, int weight, 
   if (font) TTF_SetFontStyle(font, ttfStyle);
   fonts_.emplace(fontKey, font);  // a failure is remembered too, so it is not retried on every word
   return font;
+}
+
+std::vector<FontCache::Piece> FontCache::pieces(TTF_Font* face, std::string_view text, int pixels, int weight,
+                                                int ttfStyle) {
+  std::vector<Piece> out;
+  pixels = std::clamp(pixels, 1, 512);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t from = at;
+    const char32_t ch = toolkit::detail::nextChar(text, at);
+    TTF_Font* font = face;
+    if (ch > 0x7F && TTF_GlyphIsProvided32(face, ch) == 0) {
+      const toolkit::detail::FaceFile other = toolkit::detail::fallbackFile(ch, weight >= 600);
+      if (!other.file.empty()) {
+        const auto key = std::make_tuple(other.file, other.index, pixels, ttfStyle);
+        auto it = fallbacks_.find(key);
+        if (it == fallbacks_.end()) {
+          TTF_Font* opened = TTF_OpenFontIndex(other.file.c_str(), pixels, other.index);
+          if (opened) TTF_SetFontStyle(opened, ttfStyle);
+          it = fallbacks_.emplace(key, opened).first;
+        }
+        if (it->second) font = it->second;
+      }
+    }
+    if (!out.empty() && out.back().font == font) {
+      out.back().text.append(text.substr(from, at - from));
+    } else {
+      out.push_back({font, std::string(text.substr(from, at - from))});
+    }
+  }
+  return out;
 }
 
 }  // namespace tresvin::net

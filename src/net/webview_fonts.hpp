@@ -37,9 +37,19 @@ class FontCache {
   // A font of `pixels` em size; `ttfStyle` holds TTF_STYLE_* flags. Null when no font file can be opened.
   TTF_Font* open(std::string_view cssFamilies, int pixels, int weight, bool italic, int ttfStyle);
 
+  // The text cut into pieces by the font that draws them: `face` itself, and for each character it lacks an
+  // installed font that has it (fontconfig), at the same size and style, so that names in other scripts show
+  // as letters rather than boxes.
+  struct Piece {
+    TTF_Font* font;
+    std::string text;
+  };
+  std::vector<Piece> pieces(TTF_Font* face, std::string_view text, int pixels, int weight, int ttfStyle);
+
  private:
   std::map<std::tuple<std::string, int, bool>, FontFile> files_;
   std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fallbacks_;  // file, face, size, style
   bool ttfReady_ = false;
 };
 

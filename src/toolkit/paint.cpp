@@ -46,9 +46,7 @@ void fill(SDL_Renderer* r, const SDL_Rect& rect, Rgb c) {
 
 SDL_Texture* whiteText(SDL_Renderer* r, const Font& font, const std::string& text, int& w, int& h) {
   w = h = 0;
-  TTF_Font* f = openFont(font);
-  if (f == nullptr || text.empty()) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = detail::renderWhite(font, text);
   if (s == nullptr) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   w = s->w;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -194,6 +195,20 @@ TEST(Help, TheHelpFileListsEveryPage) {
   const std::string listing = run("chmls -n list '" + (kRun / "help.chm").string() + "'");
   for (const char* page : kPages) EXPECT_NE(listing.find(std::string("/") + page), std::string::npos) << page;
   EXPECT_NE(listing.find("/images/kind1.png"), std::string::npos);
+}
+
+// The help viewer reads a page as Latin-1 unless the page says otherwise in the form it honours (the
+// http-equiv one; it ignores <meta charset>): every page that holds letters beyond ASCII says UTF-8 so.
+TEST(Help, PagesDeclareTheirEncodingAsTheViewerReadsIt) {
+  const std::string declared = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+  for (const char* page : kPages) {
+    const auto bytes = slurp(kRun / "help" / page);
+    const std::string html(bytes.begin(), bytes.end());
+    const bool plain = std::all_of(html.begin(), html.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::size_t head = html.find("</head>");
+    ASSERT_NE(head, std::string::npos) << page;
+    EXPECT_TRUE(plain || html.find(declared) < head) << page;
+  }
 }
 
 TEST(Help, TheHtmlPagesAreInstalledAndEveryLinkResolves) {

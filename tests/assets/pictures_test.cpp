@@ -159,6 +159,87 @@ TEST(Pictures, CornersOfOverlaidPicturesShowTheirBackground) {
   }
 }
 
+// The yes and no badges of the two questions: at rest as clear as under the pointer (not washed out), and of
+// one size on one line, so that neither answer looks bigger, lower or disabled. The badge is the part outlined
+// in dark ink.
+TEST(Pictures, AnswerBadgesAreAlikeAndClearAtRest) {
+  struct Badge {
+    int left, top, right, bottom;  // on the panel
+    double saturation;             // mean (max - min) / max inside
+  };
+  auto badge = [](const std::string& name, int x0, int y0) {
+    const Image img = decode(name);
+    Badge b{INT32_MAX, INT32_MAX, -1, -1, 0};
+    auto channel = [](std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x) {
+        const std::uint32_t p = img.at(x, y);
+        if (channel(p, 16) + channel(p, 8) + channel(p, 0) < 3 * 90) {
+          b.left = std::min(b.left, x0 + x);
+          b.top = std::min(b.top, y0 + y);
+          b.right = std::max(b.right, x0 + x);
+          b.bottom = std::max(b.bottom, y0 + y);
+        }
+      }
+    if (b.right < 0) return b;
+    int n = 0;
+    for (int y = b.top - y0 + 3; y <= b.bottom - y0 - 3; ++y)
+      for (int x = b.left - x0 + 3; x <= b.right - x0 - 3; ++x) {
+        const std::uint32_t p = img.at(x, y);
+        const int hi = std::max({channel(p, 16), channel(p, 8), channel(p, 0)});
+        const int lo = std::min({channel(p, 16), channel(p, 8), channel(p, 0)});
+        b.saturation += hi > 0 ? static_cast<double>(hi - lo) / hi : 0;
+        ++n;
+      }
+    b.saturation /= std::max(n, 1);
+    return b;
+  };
+  struct Place {
+    int index, x, y;
+  };
+  const Place places[] = {{6, 47, 314}, {7, 228, 340}, {9, 47, 314}, {8, 228, 340}};
+  std::vector<Badge> idle;
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.index);
+    const std::string name = "button/" + std::to_string(p.index) + "/";
+    const Badge rest = badge(name + "idle", p.x, p.y), lit = badge(name + "hover", p.x, p.y);
+    ASSERT_GE(rest.right, 0) << "no outlined badge at rest";
+    EXPECT_GT(rest.saturation, 0.4);
+    EXPECT_GT(rest.saturation, 0.8 * lit.saturation);
+    EXPECT_EQ(rest.top, lit.top);
+    EXPECT_EQ(rest.bottom, lit.bottom);
+    idle.push_back(rest);
+  }
+  for (const Badge& b : idle) {
+    EXPECT_EQ(b.top, idle[0].top);
+    EXPECT_EQ(b.bottom, idle[0].bottom);
+    EXPECT_EQ(b.right - b.left, idle[0].right - idle[0].left);
+  }
+}
+
+// "Click NEW GAME ..." on the Ready and Game Over panels names the button in words: no button face around them
+// (which would invite a click on a picture that takes none). Just above and below the line of words the panel
+// is its plain background, as far left and right as the line goes.
+TEST(Pictures, TheNewGameHintIsWordsNotAButton) {
+  struct Case {
+    const char* panel;
+    int above, below;
+  };
+  for (const Case& c : {Case{"panel/ready", 316, 339}, Case{"panel/game-over", 328, 351}}) {
+    SCOPED_TRACE(c.panel);
+    const Image img = decode(c.panel);
+    for (int y : {c.above, c.below}) {
+      const std::uint32_t plain = img.at(120, y);
+      int odd = 0;
+      for (int x = 120; x < 332; ++x) {
+        const std::uint32_t p = img.at(x, y);
+        for (int shift : {16, 8, 0}) odd += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((plain >> shift) & 0xFF)) > 6;
+      }
+      EXPECT_EQ(odd, 0) << "row " << y;
+    }
+  }
+}
+
 double luminance(std::uint32_t argb) {
   auto lin = [](double c) {
     c /= 255;

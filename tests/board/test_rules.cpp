@@ -72,6 +72,22 @@ TEST(GroupCount, SameWhicheverCellIsClicked) {
   EXPECT_EQ(expected, 1 + 11);  // 10 cells and 11 adjacent pairs: two closed loops
 }
 
+// Only a bubble has a group: other cells (and places off the board) mark nothing and count 0.
+TEST(GroupCountGuard, CellsThatAreNotBubblesMarkNothing) {
+  Board b = Board::fromRows({
+      "55.",
+      "112",
+  });
+  b(0, 2) = kMarked;  // a cell of a move under way, with a marked neighbour beside it
+  b(0, 3) = kMarked;
+  const Board before = b;
+  const std::pair<int, int> places[] = {{1, 0}, {1, 2}, {0, 2}, {5, 5}, {-1, 0}, {0, 16}, {16, 3}};
+  for (auto [r, c] : places) {
+    EXPECT_EQ(markGroup(b, r, c), 0) << r << "," << c;
+    EXPECT_EQ(b, before) << r << "," << c;
+  }
+}
+
 TEST(MoveTest, OneOK) {
   const Board b = Board::fromRows({
       "5.5.",

@@ -2,7 +2,12 @@
 // their length and position in milliseconds and their mode, and every wrong command gets its error.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <future>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -46,6 +51,28 @@ class InterpreterTest : public testing::DummyAudioTest {
   testing::TempDir dir;
   CommandInterpreter mci{*engine};
 };
+
+// A path that is not a plain file (a FIFO nobody writes to, a folder) is refused at once: opening a FIFO
+// for reading would wait for a writer and hold the window thread.
+TEST_F(InterpreterTest, PathsThatAreNotFilesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe.mid").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder.mid"));
+  for (const char* type : {"Sequencer", "Waveaudio"}) {
+    for (const char* name : {"pipe.mid", "pipe.wav", "folder.mid"}) {
+      const std::string path = dir.file(name);
+      auto opened = std::async(std::launch::async, [&] {
+        std::string reply;
+        return mci.execute("Open " + path + " ALIAS p TYPE " + type + " wait", reply);
+      });
+      if (opened.wait_for(5s) != std::future_status::ready) {
+        ADD_FAILURE() << type << " " << name << ": the open waits for a writer";
+        ::close(::open(path.c_str(), O_RDWR));  // lets it go
+      }
+      EXPECT_EQ(opened.get(), MciError::FileNotFound) << type << " " << name;
+    }
+  }
+}
 
 TEST(AudioEngineStart, WithoutASoundDeviceTheGamePlaysOnSilently) {
   setenv("SDL_AUDIODRIVER", "nosuchdevice", 1);

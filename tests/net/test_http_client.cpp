@@ -139,3 +139,24 @@ TEST(Submit, ReplyParsing) {
     }
   }
 }
+
+// What the terminal hears of an answer other than 200: the status and the first line of the reason, without
+// control characters, at most 200 bytes of it; nothing for a 200 or when no answer came.
+TEST(Submit, RefusalNote) {
+  struct Case {
+    long status;
+    std::string body;
+    std::optional<std::string> note;
+  };
+  const std::string prefix = "Tresvin: the score server answered ";
+  const Case cases[] = {
+      {200, "17#abc", std::nullopt},
+      {0, "", std::nullopt},
+      {400, "address must be up to 255 characters", prefix + "400: address must be up to 255 characters"},
+      {429, "too many\r\nsecond line", prefix + "429: too many"},
+      {503, "\x1b]0;title\x07 down", prefix + "503: ?]0;title? down"},
+      {502, "", prefix + "502"},
+      {400, std::string(300, 'x'), prefix + "400: " + std::string(200, 'x')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusalNote(HttpReply{c.status, c.body}), c.note) << c.status;
+}

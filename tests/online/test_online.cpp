@@ -72,12 +72,13 @@ int goldBands(const tk::Pixels& px) {
 // A server of the test's own: every request gets `body`, or, when `hold`, no answer until the server ends.
 class OddServer {
  public:
-  OddServer(std::string body, bool hold) : body_(std::move(body)), hold_(hold) {
+  OddServer(std::string body, bool hold, int status = 200) : body_(std::move(body)), hold_(hold), status_(status) {
     server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       if (hold_ && req.path == "/Tresvin/submit-score.php") {
         std::unique_lock lock(mutex_);
         released_.wait(lock, [this] { return released; });
       }
+      res.status = status_;
       res.set_content(body_, "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -99,6 +100,7 @@ class OddServer {
   httplib::Server server_;
   std::string body_;
   bool hold_;
+  int status_;
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
@@ -370,6 +372,40 @@ TEST_F(Online, ServersThatFailGiveTheFailureMessage) {
         for (int x = 120; x < 520; ++x) changed += waiting->at(x, y) != before.at(x, y);
       EXPECT_EQ(changed, 0);
     }
+  }
+}
+
+// A refusal looks to the player like any failed send; the terminal hears the server's status and reason.
+TEST_F(Online, ARefusalIsWrittenToTheTerminal) {
+  struct Case {
+    int status;
+    std::string body, line;
+  };
+  const Case cases[] = {
+      {400, "address must be up to 255 characters",
+       "Tresvin: the score server answered 400: address must be up to 255 characters\n"},
+      {429, "too many submissions from this address; try again in a minute\nmore",
+       "Tresvin: the score server answered 429: too many submissions from this address; try again in a minute\n"},
+      {503, "store \x1b[31mdown", "Tresvin: the score server answered 503: store ?[31mdown\n"},
+      {200, "17#abc", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    OddServer odd(c.body, false, c.status);
+    useServer(odd.base());
+    form.reset();
+    fs::remove_all(dir / "sou");
+    fs::create_directories(dir / "sou");
+    messages.clear();
+    nameNewBest("Tom");
+    ::testing::internal::CaptureStderr();
+    send("Paris", false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+    ASSERT_EQ(messages.size(), 1u);
+    if (c.status != 200) {
+      EXPECT_EQ(messages[0].prompt, "Send to server failed.\n\rPlease check Internet Connection.");
+    }
+    expectSendGone();
   }
 }
 

@@ -359,6 +359,28 @@ TEST_P(ScoreServer, TheGamesOwnClientIsUnderstood) {
   EXPECT_EQ(table_rows(net::httpGet(net::rankingUrl(base))).size(), 6u);
 }
 
+// The game's address box takes 255 characters: the server stores all of them and its page cuts them for
+// display. A refusal reaches the player as the failure message; its status and reason go to the terminal.
+TEST_P(ScoreServer, TakesTheLongestAddressTheGameSends) {
+  auto& s = start();
+  const std::string base = "http://127.0.0.1:" + std::to_string(s.port());
+  const std::string longest = std::string(250, 'a') + "\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB";
+  const auto reply = net::parseSubmitReply(net::httpGet(net::submitUrl(base, 1234560, "Ann", longest)));
+  ASSERT_TRUE(reply);
+  const auto rows = table_rows(net::httpGet(net::rankingUrl(base, reply->key)));
+  const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
+  ASSERT_NE(own, rows.end());
+  EXPECT_EQ(own->titles[3], longest);
+  EXPECT_TRUE(own->cells[3].ends_with("\u2026"));
+  EXPECT_LT(own->cells[3].size(), 40u);
+
+  const net::HttpReply refused = net::httpFetch(net::submitUrl(base, 1234560, "Ann", longest + "b"));
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(net::httpGet(net::submitUrl(base, 1234560, "Ann", longest + "b")), "");
+  EXPECT_EQ(net::refusalNote(refused), "Tresvin: the score server answered 400: address must be up to 255 characters");
+  EXPECT_EQ(ranking(s).size(), 2u);
+}
+
 TEST_P(ScoreServer, AnswersPipelinedRequestsInOrder) {
   auto& s = start();
   const std::string head = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";

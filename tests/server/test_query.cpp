@@ -68,8 +68,10 @@ TEST(ServerSubmission, AcceptsGoodSubmissions) {
       {"score=007&name=Bond&address=London", 7, "Bond", "London"},
       {"address=b&name=a&score=5", 5, "a", "b"},
       {"score=1&name=Zo%C3%AB+%26+%3Cscript%3E&address=x", 1, "Zo\xC3\xAB & <script>", "x"},
-      {"score=1&name=" + std::string(32, 'n') + "&address=" + std::string(100, 'a'), 1, std::string(32, 'n'),
-       std::string(100, 'a')},
+      // The address takes what the game's address box takes: 255 characters.
+      {"score=1&name=" + std::string(32, 'n') + "&address=" + std::string(255, 'a'), 1, std::string(32, 'n'),
+       std::string(255, 'a')},
+      {"score=1&name=n&address=" + repeat("%C3%AB", 255), 1, "n", repeat("\xC3\xAB", 255)},
       // 32 characters of two bytes each.
       {"score=1&name=" + repeat("%C3%AB", 32) + "&address=x", 1, repeat("\xC3\xAB", 32), "x"},
   };
@@ -100,7 +102,8 @@ TEST(ServerSubmission, RefusesWithOneLineReasons) {
       {"score=1&name=&address=b", "name must be 1 to 32 characters"},
       {"score=1&name=" + std::string(33, 'n') + "&address=b", "name must be 1 to 32 characters"},
       {"score=1&name=" + repeat("%C3%AB", 33) + "&address=b", "name must be 1 to 32 characters"},
-      {"score=1&name=a&address=" + std::string(101, 'a'), "address must be up to 100 characters"},
+      {"score=1&name=a&address=" + std::string(256, 'a'), "address must be up to 255 characters"},
+      {"score=1&name=a&address=" + repeat("%C3%AB", 256), "address must be up to 255 characters"},
       {"score=1&name=Zo%EB&address=b", "name is not valid UTF-8"},
       {"score=1&name=a&address=%C3", "address is not valid UTF-8"},
       {"score=1&name=a%0Ab&address=b", "name contains a control character"},

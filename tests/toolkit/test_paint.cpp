@@ -141,6 +141,54 @@ TEST_F(Paint, CaptionWiderThanItsLabelIsDrawnNarrowerNotCut) {
   }
 }
 
+// Letters the face lacks come from an installed font that has them: two different CJK names draw different
+// letters (a face without them would draw the same box for every one), as wide as the other font's letters,
+// in labels and in the text box alike.
+TEST_F(Paint, LettersOfOtherScriptsComeFromAFontThatHasThem) {
+  const tk::Font mono{"Courier New", 10.5, true};
+  for (const std::string_view letter : {"\u6f22", "\u3042", "\ud55c"}) {  // Han, hiragana, hangul
+    std::size_t at = 0;
+    const char32_t ch = tk::detail::nextChar(letter, at);
+    EXPECT_FALSE(tk::detail::fallbackFile(ch, true).file.empty()) << letter;
+    const auto runs = tk::detail::textRuns(mono, std::string("Li ") + std::string(letter) + "!");
+    ASSERT_EQ(runs.size(), 3u) << letter;
+    EXPECT_EQ(runs[0].text, "Li ");
+    EXPECT_EQ(runs[1].text, letter);
+    EXPECT_NE(runs[1].font, runs[0].font);
+    EXPECT_EQ(runs[2].font, runs[0].font);
+    // A CJK letter is about as wide as the type is high, wider than the boxes the face would draw.
+    EXPECT_GE(tk::detail::measure(mono, letter).width, 12) << letter;
+  }
+  tk::PictureBox panel(*form, 0, 0, 640, 480);
+  panel.setBackColor(tk::RGB(0, 0, 0));
+  tk::Label a(panel, 10, 10, 200, 16), b(panel, 10, 40, 200, 16);
+  tk::TextBox c(panel, 10, 70, 194, 29), d(panel, 10, 110, 194, 29);
+  for (tk::Label* l : {&a, &b}) {
+    l->setFont(mono);
+    l->setForeColor(tk::RGB(255, 0, 0));
+  }
+  for (tk::TextBox* t : {&c, &d}) {
+    t->setFont({"Arial", 18, false});
+    t->setForeColor(tk::RGB(255, 128, 0));
+    t->setBackColor(tk::RGB(0, 0, 0));
+  }
+  a.setCaption("\u6f22\u5b57");  // two names of two letters each
+  b.setCaption("\u65e5\u672c");
+  c.setText("\u6f22\u5b57");
+  d.setText("\u65e5\u672c");
+  app->processPending();
+  const tk::Pixels p = form->snapshot();
+  auto pixelsOf = [&](int top, int h, tk::Rgb colour) {
+    std::vector<bool> on;
+    for (int y = top; y < top + h; ++y)
+      for (int x = 10; x < 210; ++x) on.push_back(p.at(x, y) == colour);
+    return on;
+  };
+  EXPECT_NE(pixelsOf(10, 16, tk::RGB(255, 0, 0)), pixelsOf(40, 16, tk::RGB(255, 0, 0)));
+  EXPECT_NE(pixelsOf(70, 29, tk::RGB(255, 128, 0)), pixelsOf(110, 29, tk::RGB(255, 128, 0)));
+  EXPECT_GT(boxOf(p, tk::RGB(255, 128, 0), {10, 70, 194, 29}).w, 30);
+}
+
 TEST_F(Paint, TextBoxShowsItsTextAndCaret) {
   tk::TextBox text(*form, 81, 375, 194, 29);
   text.setFont({"Arial", 18, false});

@@ -37,6 +37,12 @@ class PageServer {
     route("/table", [](const httplib::Request&, httplib::Response& res) { res.set_content(kTablePage, "text/html"); });
     route("/long", [](const httplib::Request&, httplib::Response& res) { res.set_content(longPage(), "text/html"); });
     route("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/html"); });
+    // A name in black on white, as the ranking shows names: the query value n.
+    route("/name", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content("<html><body style=\"margin:0; font:bold 14px 'Courier New'\">" + req.get_param_value("n") +
+                          "</body></html>",
+                      "text/html; charset=utf-8");
+    });
     route("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("<p>not here</p>", "text/html");

@@ -102,6 +102,31 @@ TEST_F(WebViewTest, TableDrawnInsideTheViewOnly) {
   EXPECT_EQ(canvas.outside(kX + 100, kY + kH), 0x010203u) << "nor below it";
 }
 
+// Names in other scripts come out as their letters, from an installed font that has them: two different
+// names draw differently, and as wide as CJK letters are (a face without them draws the same boxes).
+TEST_F(WebViewTest, LettersOfOtherScriptsComeFromAFontThatHasThem) {
+  auto drawn = [&](const std::string& query, int replies) {
+    open(server.url("/name?n=" + query), replies);
+    EXPECT_EQ(view.state(), WebView::State::Page);
+    SDL_FillRect(canvas.surface, nullptr, SDL_MapRGB(canvas.surface->format, 1, 2, 3));
+    paint();
+    std::vector<bool> ink;
+    int right = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 200; ++x) {
+        ink.push_back(canvas.at(x, y) != kWhite);
+        if (canvas.at(x, y) != kWhite) right = std::max(right, x);
+      }
+    return std::make_pair(ink, right);
+  };
+  const auto [han, hanRight] = drawn("%E6%BC%A2%E5%AD%97", 0);          // two Han letters
+  const auto [sun, sunRight] = drawn("%E6%97%A5%E6%9C%AC", 1);          // two others
+  const auto [kana, kanaRight] = drawn("%E3%81%82%E3%81%84", 2);        // two hiragana
+  EXPECT_NE(han, sun);
+  EXPECT_NE(han, kana);
+  for (int right : {hanRight, sunRight, kanaRight}) EXPECT_GE(right, 24);  // two letters of about 14 pixels
+}
+
 TEST_F(WebViewTest, LoadingNoticeUntilThePageArrives) {
   view.navigate(server.url("/held"));
   EXPECT_EQ(view.state(), WebView::State::Loading);

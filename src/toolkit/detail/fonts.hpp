@@ -6,7 +6,10 @@
 
 #include "toolkit/element.hpp"
 
+#include <vector>
+
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace tresvin::toolkit::detail {
 
@@ -20,6 +23,27 @@ std::string fontFile(std::string_view face, bool bold);
 // The open font, cached for the App's lifetime; nullptr when no font can be opened.
 TTF_Font* openFont(const Font& font);
 void closeFonts();
+
+// An installed font that has the character, closest to the weight, as fontconfig finds it (cached); an
+// empty file when no installed font has it.
+struct FaceFile {
+  std::string file;
+  int index = 0;  // the face inside a font collection
+};
+FaceFile fallbackFile(char32_t ch, bool bold);
+// The next code point of UTF-8 text from byte `at`, which moves past it (a broken byte gives U+FFFD).
+char32_t nextChar(std::string_view s, std::size_t& at);
+
+// A text cut into pieces by the font that draws them: the face itself, and for each character it lacks an
+// installed font that has it (found through fontconfig), so that names in other scripts show as letters,
+// not boxes. A character no installed font has stays with the face.
+struct TextRun {
+  TTF_Font* font;
+  std::string text;
+};
+std::vector<TextRun> textRuns(const Font& font, std::string_view utf8);
+// The text drawn white on transparent, every piece on the face's baseline; nullptr for no text or no font.
+SDL_Surface* renderWhite(const Font& font, std::string_view utf8);
 
 // Width and height of a text in a font (0, 0 without a font).
 struct Extent {
