@@ -269,6 +269,56 @@ void execute_sql(const std::string& database, const std::string& sql) {
   if (!ok) throw std::runtime_error(sql + ": " + why);
 }
 
+std::vector<std::vector<std::string>> query_sql(const std::string& database, const std::string& sql) {
+  std::vector<std::vector<std::string>> rows;
+  if (!database.starts_with("sqlite:")) {
+    PGconn* conn = PQconnectdb(database.c_str());
+    PGresult* res = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    const std::string why = PQerrorMessage(conn);
+    for (int r = 0; ok && r < PQntuples(res); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < PQnfields(res); ++c) rows.back().emplace_back(PQgetvalue(res, r, c));
+    }
+    PQclear(res);
+    PQfinish(conn);
+    if (!ok) throw std::runtime_error(sql + ": " + why);
+    return rows;
+  }
+  sqlite3* db = nullptr;
+  sqlite3_stmt* st = nullptr;
+  bool ok = sqlite3_open(database.substr(7).c_str(), &db) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+  int rc = SQLITE_DONE;
+  while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    rows.emplace_back();
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      const auto* text = sqlite3_column_text(st, c);
+      rows.back().emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+  }
+  ok = ok && rc == SQLITE_DONE;
+  const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  if (!ok) throw std::runtime_error(sql + ": " + why);
+  return rows;
+}
+
+void restart_postgres() {
+  if (!postgres_available()) throw std::runtime_error("no PostgreSQL: run under tests/server/with-postgres.sh");
+  const char* bin = std::getenv("TRESVIN_TEST_PG_BIN");
+  std::vector<std::string> argv;
+  if (geteuid() == 0) argv = {"runuser", "-u", "postgres", "--"};
+  const std::string dir = std::getenv("TRESVIN_TEST_PG_HOST");
+  // The server's output goes to its log file, so that it holds nothing of ours open; it keeps its options.
+  const std::vector<std::string> ctl = {std::string(bin ? bin : "/usr/lib/postgresql/15/bin") + "/pg_ctl", "-D",
+                                        dir + "/data", "-l", dir + "/server.log", "-m", "fast", "-w", "-t", "60",
+                                        "restart"};
+  argv.insert(argv.end(), ctl.begin(), ctl.end());
+  if (run_capture(argv, 90).status != 0) throw std::runtime_error("pg_ctl restart failed");
+}
+
 Database::Database(const std::string& backend) {
   if (backend == "sqlite") {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tresvin-test.XXXXXX").string();

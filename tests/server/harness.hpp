@@ -81,6 +81,11 @@ class Database {
 
 // Runs SQL on a database as an operator would by hand (removing an entry, say).
 void execute_sql(const std::string& database, const std::string& sql);
+// Runs a query and returns its rows, each value as text (NULL as "").
+std::vector<std::vector<std::string>> query_sql(const std::string& database, const std::string& sql);
+
+// Restarts the PostgreSQL server that with-postgres.sh started, as an operator's restart would.
+void restart_postgres();
 
 std::string html_unescape(std::string_view text);
 // Every byte but letters, digits and - _ . ~ as %XX.
