@@ -1,6 +1,7 @@
 #include "server/postgres_store.hpp"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 
@@ -173,8 +174,13 @@ struct PostgresStore::Connection {
   bool broken() const { return PQstatus(conn) != CONNECTION_OK; }
 
   // Whether an idle connection still stands: a server that restarted or ended the session has sent its
-  // goodbye and closed the socket, which reading what is waiting reveals without blocking.
-  bool alive() { return PQconsumeInput(conn) == 1 && !broken() && PQtransactionStatus(conn) == PQTRANS_IDLE; }
+  // goodbye and closed the socket. An idle connection that is sound has nothing to read, so anything there
+  // (the goodbye, which goes to the notice receiver, or the end of the stream) tells, without blocking.
+  bool alive() {
+    if (PQconsumeInput(conn) != 1 || broken() || PQtransactionStatus(conn) != PQTRANS_IDLE) return false;
+    pollfd fd{PQsocket(conn), POLLIN, 0};
+    return ::poll(&fd, 1, 0) == 0;
+  }
 };
 
 PostgresStore::PostgresStore(std::string conninfo, StoreWarning warn)
@@ -205,7 +211,7 @@ PGresult* PostgresStore::execute(const char* statement, int n, const char* const
   // before use, and a statement that fails because its connection broke is tried once more on a new one. A
   // retried add cannot store a result twice: the second try carries the same key, which is unique.
   for (int attempt = 0;; ++attempt) {
-    auto lease = pool_.take();
+    auto lease = attempt == 0 ? pool_.take() : pool_.take_new();
     if (!lease->alive()) {
       lease.discard();
       lease = pool_.take_new();

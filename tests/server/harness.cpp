@@ -124,7 +124,7 @@ std::string ServerProcess::log() const {
   return log_;
 }
 
-std::string exchange_raw(int port, const std::string& raw_request) {
+std::string exchange_raw(int port, const std::string& raw_request, int timeout_seconds) {
   const int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -134,7 +134,7 @@ std::string exchange_raw(int port, const std::string& raw_request) {
     close(sock);
     return {};
   }
-  timeval tv{60, 0};
+  timeval tv{timeout_seconds, 0};
   setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   std::size_t sent = 0;
   while (sent < raw_request.size()) {
@@ -153,9 +153,9 @@ std::string exchange_raw(int port, const std::string& raw_request) {
   return data;
 }
 
-Response exchange(int port, const std::string& raw_request) {
+Response exchange(int port, const std::string& raw_request, int timeout_seconds) {
   Response res;
-  const std::string data = exchange_raw(port, raw_request);
+  const std::string data = exchange_raw(port, raw_request, timeout_seconds);
   const auto head_end = data.find("\r\n\r\n");
   if (data.size() < 12 || head_end == std::string::npos) return res;
   res.status = std::atoi(data.substr(9, 3).c_str());
@@ -178,9 +178,11 @@ Response exchange(int port, const std::string& raw_request) {
   return res;
 }
 
-Response request(int port, const std::string& target, const std::string& method, const std::string& extra_headers) {
+Response request(int port, const std::string& target, const std::string& method, const std::string& extra_headers,
+                 int timeout_seconds) {
   return exchange(port, method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra_headers +
-                            "Connection: close\r\n\r\n");
+                            "Connection: close\r\n\r\n",
+                  timeout_seconds);
 }
 
 RunResult run_capture(const std::vector<std::string>& argv_in, int timeout_seconds) {
