@@ -10,10 +10,11 @@ namespace tresvin::server {
 namespace {
 
 // Taken by every process that creates or updates the schema, so that two starting side by side do not collide.
-// Version 1 adds the verified flag and the rank counts: rank_counts holds, for each level L (0..30) and each
-// verified flag, how many results have score >> L equal to the bucket. The results above a score s are those of
-// bucket (s >> L) + 1 at each level L where bit L of s is 0 (they first differ from s there), so a rank costs at
-// most 31 lookups however many results there are. Triggers keep the counts, also through changes made by hand.
+// Version 1 adds the verified flag and the rank counts: rank_counts holds, for each level L (0, 4, ..., 28: one
+// per hex digit) and each verified flag, how many results have score >> L equal to the bucket. The results above
+// a score s are those that first differ from s in the digit at some level L and have a higher digit there: the
+// buckets (s >> L) + 1 to (s >> L) | 15 of that level. So a rank reads at most 8 short ranges (and an add writes
+// 8 counts) however many results there are. Triggers keep the counts, also through changes made by hand.
 // Notices ("already exists, skipping") are of no interest here.
 constexpr const char* schema = R"(
 BEGIN;
@@ -42,7 +43,7 @@ CREATE TABLE IF NOT EXISTS rank_counts (
 CREATE OR REPLACE FUNCTION tresvin_count(score integer, verified boolean, delta integer) RETURNS void
 LANGUAGE sql AS $$
   INSERT INTO rank_counts (level, bucket, verified, n)
-    SELECT l, score >> l, verified, delta FROM generate_series(0, 30) l
+    SELECT l, score >> l, verified, delta FROM generate_series(0, 28, 4) l
   ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n + excluded.n
 $$;
 CREATE OR REPLACE FUNCTION tresvin_counted() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -56,7 +57,7 @@ BEGIN
   IF NOT EXISTS (SELECT FROM pg_trigger WHERE tgname = 'scores_counted' AND tgrelid = 'scores'::regclass) THEN
     DELETE FROM rank_counts;
     INSERT INTO rank_counts (level, bucket, verified, n)
-      SELECT l, score >> l, verified, count(*) FROM scores, generate_series(0, 30) l GROUP BY 1, 2, 3;
+      SELECT l, score >> l, verified, count(*) FROM scores, generate_series(0, 28, 4) l GROUP BY 1, 2, 3;
     CREATE TRIGGER scores_counted AFTER INSERT OR DELETE OR UPDATE OF score, verified ON scores
       FOR EACH ROW EXECUTE FUNCTION tresvin_counted();
   END IF;
@@ -64,9 +65,9 @@ END $$;
 -- How many results of the scope have a score above s, and with s too when with_equal.
 CREATE OR REPLACE FUNCTION tresvin_above(s integer, only_verified boolean, with_equal boolean) RETURNS bigint
 LANGUAGE sql STABLE AS $$
-  SELECT (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 30) l
-          JOIN rank_counts c ON c.level = l AND c.bucket = (s::bigint >> l) + 1 AND c.verified >= only_verified
-          WHERE ((s >> l) & 1) = 0)::bigint
+  SELECT (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 28, 4) l
+          JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s::bigint >> l) + 1 AND ((s >> l) | 15)
+                                AND c.verified >= only_verified)::bigint
        + CASE WHEN with_equal THEN (SELECT coalesce(sum(n), 0) FROM rank_counts
                                     WHERE level = 0 AND bucket = s AND verified >= only_verified)::bigint
               ELSE 0 END
@@ -74,18 +75,28 @@ $$;
 -- Adds a result and returns its rank. Adds take turns on a lock held to the end of their transaction, and
 -- each statement here sees all that committed before it, so every add counts every add before it: ranks are
 -- those of arrival order whatever the number of server processes. The new result is the last of its score.
+-- The commit does not wait for the disk, so that the lock is not held through a flush (which would let only
+-- a few hundred adds a second through); the caller makes it durable afterwards with tresvin_flush.
 CREATE OR REPLACE FUNCTION tresvin_add(k text, s integer, nm text, addr text, cl text, t bigint, v boolean,
                                        only_verified boolean) RETURNS bigint LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM pg_advisory_xact_lock(7712034420);
+  PERFORM set_config('synchronous_commit', 'off', true);
   INSERT INTO scores (key, score, name, address, client, created, verified) VALUES (k, s, nm, addr, cl, t, v);
   RETURN tresvin_above(s, only_verified, true);
 END $$;
+-- A small write committed as the server is configured to (synchronously by default): its commit waits for the
+-- log up to itself, and so for every add committed before it. One row per database session, so that sessions
+-- never wait for each other here and their flushes are shared.
+CREATE TABLE IF NOT EXISTS tresvin_flush (pid integer PRIMARY KEY, n bigint NOT NULL);
 COMMIT;
 )";
 
-// The inserted row and its rank, in one round trip and one transaction.
+// The inserted row and its rank, in one round trip and one transaction; then the flush that makes it durable.
 constexpr const char* add_sql = "SELECT tresvin_add($1, $2, $3, $4, $5, $6, $7, $8)";
+constexpr const char* flush_sql =
+    "INSERT INTO tresvin_flush (pid, n) VALUES (pg_backend_pid(), 1) "
+    "ON CONFLICT (pid) DO UPDATE SET n = tresvin_flush.n + 1";
 
 // Everything a ranking request reads, in one statement and hence from one snapshot: first the newest id, then
 // the best results of the scope ($4: verified only) unless $3 is still the newest id, then the entry of the key
@@ -163,7 +174,8 @@ struct PostgresStore::Connection {
   }
 
   void prepare_all() {
-    for (const auto& [name, sql] : {std::pair{"add", add_sql}, std::pair{"ranking", ranking_sql}}) {
+    for (const auto& [name, sql] :
+         {std::pair{"add", add_sql}, std::pair{"flush", flush_sql}, std::pair{"ranking", ranking_sql}}) {
       Result res(PQprepare(conn, name, sql, 0, nullptr));
       if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
         throw StoreError("PostgreSQL: cannot prepare a statement: " + primary_message(res.r, conn));
@@ -236,6 +248,10 @@ std::int64_t PostgresStore::add(const NewEntry& e, RankScope scope) {
   if (!raw) throw StoreError("PostgreSQL: cannot store a result: " + why);
   Result res(raw);
   if (PQntuples(res.r) != 1) throw StoreError("PostgreSQL: cannot store a result: no rank");
+  // A result is acknowledged only once it is as safe as the database server's settings make a commit.
+  PGresult* flushed = execute("flush", 0, nullptr, PGRES_COMMAND_OK, why);
+  if (!flushed) throw StoreError("PostgreSQL: cannot make a result durable: " + why);
+  PQclear(flushed);
   return to_int(PQgetvalue(res.r, 0, 0));
 }
 

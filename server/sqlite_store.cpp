@@ -22,17 +22,16 @@ CREATE INDEX IF NOT EXISTS scores_rank ON scores (score DESC, id);
 )";
 
 // Version 1: entries can be verified, and ranks come from counts of score prefixes instead of counting rows.
-// rank_counts holds, for each level L (0..30) and each verified flag, how many results have score >> L equal
-// to the bucket; the results above a score s are those that first differ from s at a bit L where s has 0 and
-// they have 1, that is those of bucket (s >> L) + 1 at each level L where bit L of s is 0: at most 31 lookups.
+// rank_counts holds, for each level L (0, 4, 8, ..., 28: one per hex digit) and each verified flag, how many
+// results have score >> L equal to the bucket. The results above a score s are those that first differ from s in
+// the digit at some level L and have a higher digit there: the buckets (s >> L) + 1 to (s >> L) | 15 of that
+// level. So a rank reads at most 8 short ranges (and an add writes 8 counts) whatever the number of results.
 // Triggers keep the counts, also through entries removed or changed by hand.
 constexpr int schema_version = 1;
 constexpr const char* migration = R"(
 CREATE INDEX IF NOT EXISTS scores_verified_rank ON scores (verified, score DESC, id);
 CREATE TABLE IF NOT EXISTS rank_levels (level INTEGER PRIMARY KEY);
-INSERT OR IGNORE INTO rank_levels (level)
-  VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9), (10), (11), (12), (13), (14), (15), (16), (17), (18),
-         (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (30);
+INSERT OR IGNORE INTO rank_levels (level) VALUES (0), (4), (8), (12), (16), (20), (24), (28);
 CREATE TABLE IF NOT EXISTS rank_counts (
   level INTEGER NOT NULL,
   bucket INTEGER NOT NULL,
@@ -66,7 +65,8 @@ END;
 constexpr const char* above_sql = R"(
 SELECT
   (SELECT coalesce(sum(c.n), 0) FROM rank_levels l CROSS JOIN rank_counts c
-   WHERE c.level = l.level AND c.bucket = (?1 >> l.level) + 1 AND c.verified >= ?2 AND ((?1 >> l.level) & 1) = 0)
+   WHERE c.level = l.level AND c.bucket BETWEEN (?1 >> l.level) + 1 AND ((?1 >> l.level) | 15)
+     AND c.verified >= ?2)
   + (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE ?3 AND level = 0 AND bucket = ?1 AND verified >= ?2)
 )";
 
