@@ -104,7 +104,8 @@ measure() {
   p50=$(to_ms "$(awk '$1 == "50%" {print $2}' <<<"$out")")
   p99=$(to_ms "$(awk '$1 == "99%" {print $2}' <<<"$out")")
   non2xx=$(awk '/Non-2xx or 3xx responses:/ {print $NF}' <<<"$out")
-  socket=$(awk -F'[ ,]+' '/Socket errors:/ {print $4 + $6 + $8 + $10}' <<<"$out")
+  # connect, read, write and timeout errors (wrk prints the line only when there were any)
+  socket=$(awk '/Socket errors:/ {n = 0; for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+,?$/) n += $i; print n}' <<<"$out")
   printf '| %s | %s | %s | %s | %s |\n' "$what" "$rps" "$p50" "$p99" "$((${non2xx:-0} + ${socket:-0}))"
 }
 
