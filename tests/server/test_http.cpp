@@ -256,7 +256,7 @@ TEST_P(ScoreServer, RefusesBadSubmissionsWithAReason) {
       {"?score=2147483648&name=a&address=b", "score must be at most 2147483647"},
       {"?score=1&name=&address=b", "name must be 1 to 32 characters"},
       {"?score=1&name=" + std::string(33, 'x') + "&address=b", "name must be 1 to 32 characters"},
-      {"?score=1&name=a&address=" + std::string(101, 'x'), "address must be up to 100 characters"},
+      {"?score=1&name=a&address=" + std::string(256, 'x'), "address must be up to 255 characters"},
       {"?score=1&name=%FF&address=b", "name is not valid UTF-8"},
       {"?score=1&name=a&address=%E2%82", "address is not valid UTF-8"},
       {"?score=1&name=a%0D%0Ab&address=b", "name contains a control character"},

@@ -115,8 +115,8 @@ TEST(ServerWebView, RankingPageFitsTheGameWebView) {
     std::string name;
     std::string address;
   } worst[] = {
-      {"longest plain names and addresses", std::string(32, 'W'), std::string(100, 'M')},
-      {"wide characters", repeat("\xE6\x97\xA5", 32), repeat("\xE6\x9C\xAC", 100)},
+      {"longest plain names and addresses", std::string(32, 'W'), std::string(255, 'M')},
+      {"wide characters", repeat("\xE6\x97\xA5", 32), repeat("\xE6\x9C\xAC", 255)},
       {"words with spaces", "Aa Bb Cc Dd Ee Ff Gg Hh Ii Jj Kk", repeat("Far away ", 11)},
   };
   for (const auto& w : worst) {
