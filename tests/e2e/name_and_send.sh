@@ -43,6 +43,22 @@ settled() {
   done
   fail "the screen did not settle for $1"
 }
+# Like settled, but only the board counts (the score display goes on counting up meanwhile): screenshots
+# called $1 until two in a row show the same board.
+board_settled() {
+  shot "$1-before"
+  for _ in $(seq 60); do
+    sleep 0.25
+    shot "$1"
+    local n
+    n=$(convert \( "$shots/$1-before.png" -crop 448x432+$((X + 26))+$((Y + 26)) +repage \) \
+      \( "$shots/$1.png" -crop 448x432+$((X + 26))+$((Y + 26)) +repage \) -compose difference -composite \
+      -colorspace gray -threshold 8% -format "%[fx:round(mean*w*h)]" info:)
+    [ "$n" -lt 40 ] && { rm -f "$shots/$1-before.png"; return 0; }
+    mv "$shots/$1.png" "$shots/$1-before.png"
+  done
+  fail "the board did not settle for $1"
+}
 # The mean colour "r g b" of a w x h part of an image at x y.
 colour() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -scale 1x1! -depth 8 txt:- |
@@ -143,7 +159,7 @@ for move in $(seq 1 400); do
     press $((26 + 28 * $1 + 12)) $((431 - 27 * $2 + 12))
   fi
   away
-  settled "board$move"
+  board_settled "board$move"
   rm -f "$shots/board$((move - 1)).png"
 done
 [ -n "$named" ] || fail "the game did not reach the name entry"
