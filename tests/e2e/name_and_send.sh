@@ -43,6 +43,12 @@ settled() {
   done
   fail "the screen did not settle for $1"
 }
+# How many pixels of the board area differ between two screenshots.
+board_differs() {
+  convert \( "$shots/$1.png" -crop 448x432+$((X + 26))+$((Y + 26)) +repage \) \
+    \( "$shots/$2.png" -crop 448x432+$((X + 26))+$((Y + 26)) +repage \) -compose difference -composite \
+    -colorspace gray -threshold 8% -format "%[fx:round(mean*w*h)]" info:
+}
 # Like settled, but only the board counts (the score display goes on counting up meanwhile): screenshots
 # called $1 until two in a row show the same board.
 board_settled() {
@@ -50,11 +56,7 @@ board_settled() {
   for _ in $(seq 60); do
     sleep 0.25
     shot "$1"
-    local n
-    n=$(convert \( "$shots/$1-before.png" -crop 448x432+$((X + 26))+$((Y + 26)) +repage \) \
-      \( "$shots/$1.png" -crop 448x432+$((X + 26))+$((Y + 26)) +repage \) -compose difference -composite \
-      -colorspace gray -threshold 8% -format "%[fx:round(mean*w*h)]" info:)
-    [ "$n" -lt 40 ] && { rm -f "$shots/$1-before.png"; return 0; }
+    [ "$(board_differs "$1-before" "$1")" -lt 40 ] && { rm -f "$shots/$1-before.png"; return 0; }
     mv "$shots/$1.png" "$shots/$1-before.png"
   done
   fail "the board did not settle for $1"
@@ -126,22 +128,42 @@ naming() {
 
 "$work/murrix" &
 game=$!
-# Skip the intro once clicks are taken, then EXPERT MODE and NEW GAME.
-for _ in $(seq 40); do
-  sleep 0.5
+# Skip the intro (clicks count after its first three seconds), then EXPERT MODE, until the game screen has
+# replaced the title (a bright intro frame looks much like the title, so the screen itself decides).
+chosen=""
+for _ in $(seq 30); do
+  sleep 1
   xdotool mousemove 20 20 click 1
+  sleep 0.5
+  xdotool mousemove $((X + 40)) $((Y + 40))
+  sleep 0.2
   shot title
-  bright=$(convert "$shots/title.png" -crop 640x480+$X+$Y +repage -format "%[fx:mean]" info:)
-  awk -v m="$bright" 'BEGIN { exit !(m > 0.15) }' && break
+  press 338 382
+  sleep 1
+  settled ready
+  # The side panel's heading, as the game screen's own picture has it.
+  side=$(compare -metric AE -fuzz 10% \( "$shots/ready.png" -crop 130x36+$((X + 500))+$((Y + 40)) +repage \) \
+    \( "$pictures/screen.png" -crop 130x36+500+40 +repage \) null: 2>&1 || true)
+  if [ "${side%% *}" -lt 300 ]; then
+    chosen=yes
+    break
+  fi
 done
-xdotool mousemove $((X + 40)) $((Y + 40))
-sleep 0.2
-press 338 382
-settled ready
-press 559 85
-sleep 2.5
-away
-settled board0
+[ -n "$chosen" ] || fail "the game screen did not come"
+# NEW GAME, until a board is dealt (a click that came while the screen was still unrolling is lost).
+dealt=""
+for _ in $(seq 5); do
+  press 559 85
+  sleep 2.5
+  away
+  board_settled board0
+  # A dealt board replaces the Ready panel almost everywhere.
+  if [ "$(board_differs ready board0)" -gt 60000 ]; then
+    dealt=yes
+    break
+  fi
+done
+[ -n "$dealt" ] || fail "NEW GAME dealt no board"
 
 # Play until the name entry opens.
 named=""
