@@ -72,6 +72,20 @@ request = function()
 end
 LUA
 
+# A typical expert game of the small random player (one level to Game Over) and its record: each submission of
+# it is replayed by the server before it is stored, verified.
+record_tool=$PWD/$build/bench/bench_game_record
+[ -x "$record_tool" ] || { echo "bench: no $record_tool; build first" >&2; exit 1; }
+read -r game_score game_record < <("$record_tool" 1)
+cat >"$work/submit-game.lua" <<LUA
+local n = 0
+request = function()
+  n = n + 1
+  return wrk.format("GET", "/Tresvin/submit-score.php?score=$game_score&name=Verified%20" .. n ..
+                    "&address=Here&game=$game_record")
+end
+LUA
+
 to_ms() {  # wrk's 1.23us / 4.56ms / 1.20s as milliseconds
   awk -v v="$1" 'BEGIN {
     n = v + 0
@@ -99,6 +113,7 @@ if [ "${2:-}" = --postgres-part ]; then
   seed "$port"
   measure "PostgreSQL: ranking page" "http://127.0.0.1:$port/Tresvin/internet-score-ranking.php"
   measure "PostgreSQL: submissions" "http://127.0.0.1:$port/" "$work/submit.lua"
+  measure "PostgreSQL: submissions with a game record, replayed" "http://127.0.0.1:$port/" "$work/submit-game.lua"
   stop_server
   exit 0
 fi
@@ -114,6 +129,10 @@ seed "$port"
 http_get "$port" /Tresvin/internet-score-ranking.php >"$work/ranking.html"
 measure "SQLite: ranking page" "http://127.0.0.1:$port/Tresvin/internet-score-ranking.php"
 measure "SQLite: submissions" "http://127.0.0.1:$port/" "$work/submit.lua"
+measure "SQLite: submissions with a game record (${#game_record} chars), replayed" "http://127.0.0.1:$port/" \
+  "$work/submit-game.lua"
+[ "$(http_get "$port" "/Tresvin/submit-score.php?score=$game_score&name=Check&address=x&game=$game_record" |
+    cut -d'#' -f1)" -ge 1 ] || { echo "bench: the game record was refused" >&2; exit 1; }
 stop_server
 
 TRESVIN_PG_DURABLE=1 tests/server/with-postgres.sh "$0" "$build" --postgres-part

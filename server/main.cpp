@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Store> store;
   try {
-    store = open_store(database);
+    store = open_store(database, o.verified_only);
   } catch (const std::exception& e) {
     say(e.what());
     return 1;
@@ -86,7 +86,12 @@ int main(int argc, char** argv) {
   HttpServer server;
   const int threads = o.threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  Service service(*store, ServiceSettings{o.contact, o.rate_limit, o.trusted_proxies}, write_stderr);
+  ServiceSettings settings;
+  settings.contact = o.contact;
+  settings.rate_limit = o.rate_limit;
+  settings.trusted_proxies = o.trusted_proxies;
+  settings.verified_only = o.verified_only;
+  Service service(*store, settings, write_stderr);
   service.install(server);
 
   const int port = server.bind(o.host, o.port);
@@ -97,7 +102,8 @@ int main(int argc, char** argv) {
   say("listening on http://" + url_host(o.host) + ":" + std::to_string(port) + "/ with " + store->describe() +
       ", " + std::to_string(threads) + " threads, " +
       (o.rate_limit > 0 ? std::to_string(o.rate_limit) + " submissions a minute per client"
-                        : std::string("no submission limit")));
+                        : std::string("no submission limit")) +
+      (o.verified_only ? ", verified results only" : ""));
 
   std::thread stopper([&] {
     int sig = 0;

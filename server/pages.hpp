@@ -21,7 +21,9 @@ std::string date_text(std::int64_t time);
 
 // The best results with the own entry highlighted, or appended below them with its rank when it is further
 // down.
-std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entry>& own);
+// Verified results carry a tick, and one line under the heading says what it means (and, when verified_only,
+// that nothing else is ranked).
+std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entry>& own, bool verified_only = false);
 std::string home_page();
 // `contact` is an e-mail address, a web address or any other text; empty when none is published.
 std::string contact_page(std::string_view contact);

@@ -19,39 +19,52 @@ CREATE TABLE IF NOT EXISTS scores (
   name text NOT NULL,
   address text NOT NULL,
   client text NOT NULL,
-  created bigint NOT NULL
+  created bigint NOT NULL,
+  verified boolean NOT NULL DEFAULT false
 );
+ALTER TABLE scores ADD COLUMN IF NOT EXISTS verified boolean NOT NULL DEFAULT false;
 CREATE INDEX IF NOT EXISTS scores_rank ON scores (score DESC, id);
+CREATE INDEX IF NOT EXISTS scores_verified_rank ON scores (score DESC, id) WHERE verified;
 COMMIT;
 )";
 
-// The inserted row is not visible to the rest of its own statement: the count covers the results before it.
-constexpr const char* add_sql = R"(
+// The SQL of the two statements, over all results or only the verified ones.
+struct Queries {
+  std::string add, ranking;
+  explicit Queries(bool verified_only) {
+    const std::string only = verified_only ? " AND s.verified" : "";
+    const std::string only_x = verified_only ? " AND x.verified" : "";
+    // The inserted row is not visible to the rest of its own statement: the count covers the results before
+    // it.
+    add = R"(
 WITH ins AS (
-  INSERT INTO scores (key, score, name, address, client, created) VALUES ($1, $2, $3, $4, $5, $6)
+  INSERT INTO scores (key, score, name, address, client, created, verified) VALUES ($1, $2, $3, $4, $5, $6, $7)
   RETURNING id, score)
-SELECT 1 + (SELECT count(*) FROM scores s WHERE s.score > ins.score)
-         + (SELECT count(*) FROM scores s WHERE s.score = ins.score AND s.id < ins.id)
+SELECT 1 + (SELECT count(*) FROM scores s WHERE s.score > ins.score)" + only + R"()
+         + (SELECT count(*) FROM scores s WHERE s.score = ins.score AND s.id < ins.id)" + only + R"()
 FROM ins
 )";
-
-// Everything a ranking request reads, in one statement and hence from one snapshot: first the newest id, then
-// the best results unless $3 is still the newest id, then the entry of the key.
-constexpr const char* ranking_sql = R"(
+    // Everything a ranking request reads, in one statement and hence from one snapshot: first the newest id,
+    // then the best results unless $3 is still the newest id, then the entry of the key.
+    ranking = R"(
 WITH latest AS (SELECT coalesce(max(id), 0) AS v FROM scores)
-SELECT kind, id, score, name, address, created, rank FROM (
-  (SELECT 0 AS kind, v AS id, 0 AS score, '' AS name, '' AS address, 0::bigint AS created, 0::bigint AS rank
+SELECT kind, id, score, name, address, created, rank, verified FROM (
+  (SELECT 0 AS kind, v AS id, 0 AS score, '' AS name, '' AS address, 0::bigint AS created, 0::bigint AS rank,
+          false AS verified
    FROM latest)
   UNION ALL
-  (SELECT 1, id, score, name, address, created, 0
-   FROM scores WHERE (SELECT v FROM latest) <> $3 ORDER BY score DESC, id LIMIT $2)
+  (SELECT 1, s.id, s.score, s.name, s.address, s.created, 0, s.verified
+   FROM scores s WHERE (SELECT v FROM latest) <> $3)" + only + R"( ORDER BY s.score DESC, s.id LIMIT $2)
   UNION ALL
   (SELECT 2, s.id, s.score, s.name, s.address, s.created,
-          1 + (SELECT count(*) FROM scores x WHERE x.score > s.score)
-            + (SELECT count(*) FROM scores x WHERE x.score = s.score AND x.id < s.id)
-   FROM scores s WHERE s.key = $1)
+          1 + (SELECT count(*) FROM scores x WHERE x.score > s.score)" + only_x + R"()
+            + (SELECT count(*) FROM scores x WHERE x.score = s.score AND x.id < s.id)" + only_x + R"(),
+          s.verified
+   FROM scores s WHERE s.key = $1)" + only + R"()
 ) r ORDER BY kind, score DESC, id
 )";
+  }
+};
 
 std::int64_t to_int(const char* text) {
   std::int64_t v = 0;
@@ -97,8 +110,8 @@ struct PostgresStore::Connection {
   Connection& operator=(const Connection&) = delete;
   ~Connection() { PQfinish(conn); }
 
-  void prepare_all() {
-    for (const auto& [name, sql] : {std::pair{"add", add_sql}, std::pair{"ranking", ranking_sql}}) {
+  void prepare_all(const Queries& q) {
+    for (const auto& [name, sql] : {std::pair{"add", q.add.c_str()}, std::pair{"ranking", q.ranking.c_str()}}) {
       Result res(PQprepare(conn, name, sql, 0, nullptr));
       if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
         throw StoreError("PostgreSQL: cannot prepare a statement: " + primary_message(res.r, conn));
@@ -109,10 +122,10 @@ struct PostgresStore::Connection {
   bool broken() const { return PQstatus(conn) != CONNECTION_OK; }
 };
 
-PostgresStore::PostgresStore(std::string conninfo)
-    : conninfo_(std::move(conninfo)), pool_([this] {
+PostgresStore::PostgresStore(std::string conninfo, bool verified_only)
+    : conninfo_(std::move(conninfo)), verified_only_(verified_only), pool_([this] {
         auto c = std::make_unique<Connection>(conninfo_);
-        c->prepare_all();
+        c->prepare_all(Queries(verified_only_));
         return c;
       }) {
   auto first = std::make_unique<Connection>(conninfo_);
@@ -120,7 +133,7 @@ PostgresStore::PostgresStore(std::string conninfo)
   if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
     throw StoreError("PostgreSQL: cannot create the schema: " + primary_message(res.r, first->conn));
   }
-  first->prepare_all();
+  first->prepare_all(Queries(verified_only_));
   const char* host = PQhost(first->conn);
   description_ = std::string("PostgreSQL database ") + PQdb(first->conn) + " on " + (host ? host : "?") + ":" +
                  PQport(first->conn);
@@ -135,9 +148,9 @@ std::int64_t PostgresStore::add(const NewEntry& e) {
   auto lease = pool_.take();
   const std::string score = std::to_string(e.score);
   const std::string time = std::to_string(e.time);
-  const char* params[] = {e.key.c_str(), score.c_str(), e.name.c_str(), e.address.c_str(), e.client.c_str(),
-                          time.c_str()};
-  Result res(PQexecPrepared(lease->conn, "add", 6, params, nullptr, nullptr, 0));
+  const char* params[] = {e.key.c_str(),    score.c_str(), e.name.c_str(), e.address.c_str(),
+                          e.client.c_str(), time.c_str(),  e.verified ? "true" : "false"};
+  Result res(PQexecPrepared(lease->conn, "add", 7, params, nullptr, nullptr, 0));
   if (PQresultStatus(res.r) != PGRES_TUPLES_OK || PQntuples(res.r) != 1) {
     const std::string why = primary_message(res.r, lease->conn);
     if (lease->broken()) lease.discard();
@@ -168,6 +181,7 @@ RankingRead PostgresStore::read_ranking(std::string_view key, int limit, std::in
     e.name = PQgetvalue(res.r, i, 3);
     e.address = PQgetvalue(res.r, i, 4);
     e.time = to_int(PQgetvalue(res.r, i, 5));
+    e.verified = std::string_view(PQgetvalue(res.r, i, 7)) == "t";
     if (to_int(PQgetvalue(res.r, i, 0)) == 1) {
       e.rank = static_cast<std::int64_t>(r.top->size()) + 1;
       r.top->push_back(std::move(e));

@@ -12,8 +12,9 @@ namespace tresvin::server {
 
 class PostgresStore final : public Store {
  public:
-  // Connects once to create the schema when it is missing. Throws StoreError.
-  explicit PostgresStore(std::string conninfo);
+  // Connects once to create the schema when it is missing, or to add what an older one lacks. With
+  // verified_only, ranks and lists count only verified results. Throws StoreError.
+  explicit PostgresStore(std::string conninfo, bool verified_only = false);
   ~PostgresStore() override;
 
   std::int64_t add(const NewEntry& entry) override;
@@ -24,6 +25,7 @@ class PostgresStore final : public Store {
 
  private:
   std::string conninfo_;
+  bool verified_only_;
   std::string description_;
   Pool<Connection> pool_;
 };

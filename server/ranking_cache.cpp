@@ -6,7 +6,8 @@
 
 namespace tresvin::server {
 
-RankingCache::RankingCache(Store& store, Clock::duration max_age) : store_(store), max_age_(max_age) {}
+RankingCache::RankingCache(Store& store, Clock::duration max_age, bool verified_only)
+    : store_(store), max_age_(max_age), verified_only_(verified_only) {}
 
 RankingCache::Snapshot RankingCache::current() const {
   std::lock_guard lock(mutex_);
@@ -33,9 +34,9 @@ std::string RankingCache::page(std::string_view key, Clock::time_point now) {
     snap = Snapshot{read.latest, now, std::make_shared<const std::vector<Entry>>(std::move(*read.top)), nullptr};
     keep(snap);
   }
-  if (read.own) return ranking_page(*snap.top, read.own);
+  if (read.own) return ranking_page(*snap.top, read.own, verified_only_);
   if (!snap.plain) {
-    snap.plain = std::make_shared<const std::string>(ranking_page(*snap.top, std::nullopt));
+    snap.plain = std::make_shared<const std::string>(ranking_page(*snap.top, std::nullopt, verified_only_));
     keep(snap);
   }
   return *snap.plain;

@@ -11,6 +11,7 @@
 #include "server/rate_limit.hpp"
 #include "server/ranking_cache.hpp"
 #include "server/store.hpp"
+#include "server/verify.hpp"
 
 namespace tresvin::server {
 
@@ -18,6 +19,9 @@ struct ServiceSettings {
   std::string contact;
   int rate_limit = 10;
   std::vector<std::string> trusted_proxies;
+  // Only results whose game record replays to their score are taken (and the store ranks only those).
+  bool verified_only = false;
+  board::ReplayLimits replay;
 };
 
 // Receives finished log lines (each ends in a newline).

@@ -14,15 +14,32 @@ CREATE TABLE IF NOT EXISTS scores (
   name TEXT NOT NULL,
   address TEXT NOT NULL,
   client TEXT NOT NULL,
-  created INTEGER NOT NULL
+  created INTEGER NOT NULL,
+  verified INTEGER NOT NULL DEFAULT 0 CHECK (verified IN (0, 1))
 );
 CREATE INDEX IF NOT EXISTS scores_rank ON scores (score DESC, id);
 )";
 
-// Rank of the result (score, id): those with a higher score, then those with the same score that came first.
-constexpr const char* rank_sql =
-    "SELECT 1 + (SELECT count(*) FROM scores WHERE score > ?1) + "
-    "(SELECT count(*) FROM scores WHERE score = ?1 AND id < ?2)";
+// A file made before results could be verified gets the column; its results stay unverified.
+constexpr const char* add_verified =
+    "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0 CHECK (verified IN (0, 1))";
+constexpr const char* verified_index =
+    "CREATE INDEX IF NOT EXISTS scores_verified_rank ON scores (score DESC, id) WHERE verified = 1";
+
+// The SQL of the reads, over all results or only the verified ones.
+struct Queries {
+  std::string rank, top, own;
+  explicit Queries(bool verified_only) {
+    const std::string only = verified_only ? "verified = 1 AND " : "";
+    // Rank of the result (score, id): those with a higher score, then those with the same score that came
+    // first.
+    rank = "SELECT 1 + (SELECT count(*) FROM scores WHERE " + only + "score > ?1) + "
+           "(SELECT count(*) FROM scores WHERE " + only + "score = ?1 AND id < ?2)";
+    top = "SELECT id, score, name, address, created, verified FROM scores" +
+          std::string(verified_only ? " WHERE verified = 1" : "") + " ORDER BY score DESC, id LIMIT ?";
+    own = "SELECT id, score, name, address, created, verified FROM scores WHERE " + only + "key = ?";
+  }
+};
 
 // Finalises a statement when it goes.
 struct Statement {
@@ -71,17 +88,31 @@ struct SqliteStore::Connection {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("statement failed");
   }
 
-  void prepare_all() {
+  // Adds the verified column to a file made before it existed.
+  void migrate() {
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM pragma_table_info('scores') WHERE name = 'verified'", -1, &info,
+                           nullptr) != SQLITE_OK) {
+      fail("cannot read the table's columns");
+    }
+    const bool has = sqlite3_step(info) == SQLITE_ROW && sqlite3_column_int(info, 0) > 0;
+    sqlite3_finalize(info);
+    if (!has) exec(add_verified);
+    exec(verified_index);
+  }
+
+  void prepare_all(const Queries& q) {
     const std::pair<Statement*, const char*> all[] = {
         {&begin_read, "BEGIN"},
         {&begin_write, "BEGIN IMMEDIATE"},
         {&commit, "COMMIT"},
         {&rollback, "ROLLBACK"},
-        {&insert, "INSERT INTO scores (key, score, name, address, client, created) VALUES (?, ?, ?, ?, ?, ?)"},
-        {&rank, rank_sql},
+        {&insert,
+         "INSERT INTO scores (key, score, name, address, client, created, verified) VALUES (?, ?, ?, ?, ?, ?, ?)"},
+        {&rank, q.rank.c_str()},
         {&latest, "SELECT coalesce(max(id), 0) FROM scores"},
-        {&top, "SELECT id, score, name, address, created FROM scores ORDER BY score DESC, id LIMIT ?"},
-        {&own, "SELECT id, score, name, address, created FROM scores WHERE key = ?"},
+        {&top, q.top.c_str()},
+        {&own, q.own.c_str()},
     };
     for (const auto& [stmt, sql] : all) {
       if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt->s, nullptr) != SQLITE_OK) {
@@ -114,6 +145,7 @@ struct SqliteStore::Connection {
     e.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
     e.address = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
     e.time = sqlite3_column_int64(s, 4);
+    e.verified = sqlite3_column_int(s, 5) != 0;
     return e;
   }
 
@@ -126,15 +158,16 @@ struct SqliteStore::Connection {
   }
 };
 
-SqliteStore::SqliteStore(std::string path)
-    : path_(std::move(path)), readers_([this] {
+SqliteStore::SqliteStore(std::string path, bool verified_only)
+    : path_(std::move(path)), verified_only_(verified_only), readers_([this] {
         auto c = std::make_unique<Connection>(path_);
-        c->prepare_all();
+        c->prepare_all(Queries(verified_only_));
         return c;
       }) {
   writer_ = std::make_unique<Connection>(path_);
   writer_->exec(schema);
-  writer_->prepare_all();
+  writer_->migrate();
+  writer_->prepare_all(Queries(verified_only_));
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -153,6 +186,7 @@ std::int64_t SqliteStore::add(const NewEntry& e) {
     sqlite3_bind_text(s, 4, e.address.data(), static_cast<int>(e.address.size()), SQLITE_STATIC);
     sqlite3_bind_text(s, 5, e.client.data(), static_cast<int>(e.client.size()), SQLITE_STATIC);
     sqlite3_bind_int64(s, 6, e.time);
+    sqlite3_bind_int(s, 7, e.verified ? 1 : 0);
     c.run(c.insert);
     sqlite3_clear_bindings(s);
     const std::int64_t rank = c.rank_of(e.score, sqlite3_last_insert_rowid(c.db));

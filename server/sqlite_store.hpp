@@ -12,8 +12,9 @@ namespace tresvin::server {
 
 class SqliteStore final : public Store {
  public:
-  // Opens (creating when needed) the file and its schema. Throws StoreError.
-  explicit SqliteStore(std::string path);
+  // Opens (creating when needed) the file and its schema. With verified_only, ranks and lists count only
+  // verified results. Throws StoreError.
+  explicit SqliteStore(std::string path, bool verified_only = false);
   ~SqliteStore() override;
 
   std::int64_t add(const NewEntry& entry) override;
@@ -24,6 +25,7 @@ class SqliteStore final : public Store {
 
  private:
   std::string path_;
+  bool verified_only_;
   std::mutex write_mutex_;
   std::unique_ptr<Connection> writer_;
   Pool<Connection> readers_;

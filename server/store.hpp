@@ -21,6 +21,7 @@ struct NewEntry {
   std::string address;  // where the player says they are from
   std::string client;   // the network address the result came from
   std::int64_t time = 0;  // seconds since 1970 (UTC)
+  bool verified = false;  // the server played the game's record again and reached this score
 };
 
 struct Entry {
@@ -30,6 +31,7 @@ struct Entry {
   std::string name;
   std::string address;
   std::int64_t time = 0;
+  bool verified = false;
 };
 
 // What a ranking request reads, all from one moment: the id of the newest result, which changes with every
@@ -60,8 +62,9 @@ class Store {
 };
 
 // Opens "sqlite:PATH" or a PostgreSQL connection string (key=value pairs or a postgresql:// URI), creating the
-// schema when it is not there yet. Throws StoreError.
-std::unique_ptr<Store> open_store(const std::string& database);
+// schema when it is not there yet, or adding what an older one lacks. With verified_only, every rank and list
+// counts only verified results, and the key of an unverified one reads as unknown. Throws StoreError.
+std::unique_ptr<Store> open_store(const std::string& database, bool verified_only = false);
 
 // "sqlite:" and the scores file in the user's data folder ($XDG_DATA_HOME/tresvin, else
 // ~/.local/share/tresvin).
