@@ -41,13 +41,14 @@ li { margin: 3px 0; }
 a { color: #8fd3ff; }
 table { border-collapse: collapse; margin: 0 auto;
   font-family: "DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace; font-size: 12px; }
-th { background: #f5c542; color: #0e1f33; padding: 3px 3px; text-align: left; font-weight: bold; }
-td { padding: 2px 3px; white-space: pre; border-bottom: 1px solid #24405f; }
+th { background: #f5c542; color: #0e1f33; padding: 3px 2px; text-align: left; font-weight: bold; }
+td { padding: 2px 2px; white-space: pre; border-bottom: 1px solid #24405f; }
 td.r { text-align: right; }
 tr.alt td { background: #132841; }
 tr.own td { background: #f5c542; color: #0e1f33; font-weight: bold; }
 tr.gap td { text-align: center; color: #8aa0b8; border-bottom: none; }
-td.v { color: #5fd35f; font-weight: bold; text-align: center; }
+td.v { color: #5fd35f; font-weight: bold; text-align: center; padding: 2px 1px; }
+th.v { padding: 3px 1px; }
 tr.own td.v { color: #1d6b1d; }
 .tick { color: #5fd35f; font-weight: bold; }
 .note { text-align: center; color: #b9c8d8; }
@@ -118,13 +119,13 @@ std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entr
   open_page(out, "Tresvin \u00b7 Internet Score Ranking");
   out += "<h1>Internet Score Ranking</h1>\n";
   out += verified_only ? "<p class=\"note\">Only verified games are ranked here: <span class=\"tick\">\u2713</span> "
-                         "the server replayed the game and reached exactly its score.</p>\n"
+                         "the server replayed the game and got its score.</p>\n"
                        : "<p class=\"note\"><span class=\"tick\">\u2713</span> verified: the server replayed the "
-                         "game and reached exactly its score.</p>\n";
+                         "game and got this score.</p>\n";
   if (top.empty()) {
     out += "<p class=\"note\">No scores yet. Finish an expert game with a new best result and send it!</p>\n";
   } else {
-    out += "<table>\n<tr><th>#</th><th>Name</th><th>Score</th><th></th><th>From</th><th>Date</th></tr>\n";
+    out += "<table>\n<tr><th>#</th><th>Name</th><th>Score</th><th class=\"v\"></th><th>From</th><th>Date</th></tr>\n";
     bool own_listed = false;
     for (std::size_t i = 0; i < top.size(); ++i) {
       const Entry& e = top[i];

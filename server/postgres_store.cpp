@@ -22,7 +22,12 @@ CREATE TABLE IF NOT EXISTS scores (
   created bigint NOT NULL,
   verified boolean NOT NULL DEFAULT false
 );
-ALTER TABLE scores ADD COLUMN IF NOT EXISTS verified boolean NOT NULL DEFAULT false;
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.columns
+                 WHERE table_schema = current_schema() AND table_name = 'scores' AND column_name = 'verified') THEN
+    ALTER TABLE scores ADD COLUMN verified boolean NOT NULL DEFAULT false;
+  END IF;
+END $$;
 CREATE INDEX IF NOT EXISTS scores_rank ON scores (score DESC, id);
 CREATE INDEX IF NOT EXISTS scores_verified_rank ON scores (score DESC, id) WHERE verified;
 COMMIT;

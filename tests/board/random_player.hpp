@@ -40,6 +40,40 @@ inline std::vector<int> findClearing(const board::State& s, board::Random& rng, 
   return {};
 }
 
+// The board and score just before action `upTo` of a record that replays, played with the same rules.
+inline board::State stateBefore(const board::GameRecord& record, std::size_t upTo) {
+  using namespace board;
+  State s;
+  for (int cell : record.priorBombs) s.A(rowOf(cell), colOf(cell)) = kBomb;
+  bool first = true;
+  for (std::size_t i = 0; i < upTo && i < record.actions.size(); ++i) {
+    const Action& a = record.actions[i];
+    if (a.kind == ActionKind::Deal) {
+      Random deal(a.seed);
+      if (first) {
+        dealLevel(s.A, false, deal);
+      } else {
+        dealNextLevel(s.A, false, deal);
+      }
+      first = false;
+      s.BisA();
+    } else if (a.kind == ActionKind::Undo) {
+      s.AisB();
+    } else if (playClick(s, rowOf(a.cell), colOf(a.cell)).end == LevelEnd::Cleared) {
+      takeLevelBonus(s);
+    }
+  }
+  return s;
+}
+
+// A playable cell of another kind than `cell` on `a`: another move, not the same group clicked elsewhere.
+inline int otherMove(const board::Board& a, int cell) {
+  const board::Cell code = a(board::rowOf(cell), board::colOf(cell));
+  for (int other : playableCells(a))
+    if (a(board::rowOf(other), board::colOf(other)) != code) return other;
+  return -1;
+}
+
 struct PlayedGame {
   board::GameRecord record;
   std::int32_t score = 0;  // at Game Over

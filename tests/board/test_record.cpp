@@ -180,16 +180,35 @@ TEST(Replay, TamperedRecordsDoNotReplayOrEndElsewhere) {
   const ReplayResult f = replayGame(forged);
   EXPECT_FALSE(f.over && f.score == honest.score);
 
-  // A move changed to another cell.
-  int changedAway = 0;
+  // A move changed for another one: the game goes elsewhere. (Another cell of the same group is the same move.)
+  int changed = 0, elsewhere = 0;
   for (std::size_t i = 1; i < g.record.actions.size(); i += 7) {
     if (g.record.actions[i].kind != ActionKind::Click) continue;
+    const State before = tresvin::testing::stateBefore(g.record, i);
+    const int other = tresvin::testing::otherMove(before.A, g.record.actions[i].cell);
+    if (other < 0) continue;
     GameRecord moved = g.record;
-    moved.actions[i].cell = (moved.actions[i].cell + 1) % kCells;
+    moved.actions[i].cell = other;
     const ReplayResult m = replayGame(moved);
-    changedAway += !(m.over && m.score == honest.score);
+    // Only a move swapped with a later independent one (which the record then plays the other way round)
+    // could end the same.
+    elsewhere += !(m.over && m.score == honest.score);
+    ++changed;
+    // The same group clicked in another of its cells replays the same.
+    for (int cell = 0; cell < kCells; ++cell) {
+      Board a = before.A;
+      const int at = g.record.actions[i].cell;
+      if (cell == at || a(rowOf(at), colOf(at)) == kBomb || !isBubble(a(rowOf(cell), colOf(cell)))) continue;
+      markGroup(a, rowOf(at), colOf(at));
+      if (a(rowOf(cell), colOf(cell)) != kMarked) continue;
+      GameRecord same = g.record;
+      same.actions[i].cell = cell;
+      EXPECT_EQ(replayGame(same).score, honest.score);
+      break;
+    }
   }
-  EXPECT_GT(changedAway, 0);
+  EXPECT_GT(changed, 3);
+  EXPECT_GT(elsewhere * 4, changed * 3) << elsewhere << " of " << changed;
 
   // Cut short: the game is not over.
   GameRecord cut = g.record;

@@ -72,14 +72,30 @@ int goldBands(const tk::Pixels& px) {
   return bands;
 }
 
-// Pixels of the view's area where green stands out: only the tick of a verified result is drawn so.
-int tickPixels(const tk::Pixels& px) {
+// The longest run of gold in a pixel row of the view: a table row highlighted or the heading row.
+int goldRun(const tk::Pixels& px, int y) {
+  int longest = 0, run = 0;
+  for (int x = kViewLeft; x < kViewLeft + kViewWidth; ++x) {
+    run = px.at(x, y) == kGold ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// The ticks in the table (below its heading row): pixels where green stands out, as only a tick is drawn. With
+// `onGold`, only those on a highlighted row.
+int tickPixels(const tk::Pixels& px, bool onGold = false) {
+  int top = kViewTop;
+  while (top < kViewTop + kViewHeight && goldRun(px, top) < 150) ++top;
+  while (top < kViewTop + kViewHeight && goldRun(px, top) >= 150) ++top;  // past the heading row
   int n = 0;
-  for (int y = kViewTop; y < kViewTop + kViewHeight; ++y)
+  for (int y = top; y < kViewTop + kViewHeight; ++y) {
+    if (onGold && goldRun(px, y) < 150) continue;
     for (int x = kViewLeft; x < kViewLeft + kViewWidth; ++x) {
       const tk::Rgb c = px.at(x, y);
       n += c.g > c.r + 40 && c.g > c.b + 40;
     }
+  }
   return n;
 }
 
@@ -415,8 +431,8 @@ TEST_F(OnlineWithServer, ARandomGamePlayedInTheGameIsSentWithItsRecordAndVerifie
   ASSERT_EQ(f().WebBrowser1->view().state(), net::WebView::State::Page);
   const tk::Pixels page = w().snapshot();
   page.savePng(shotPath("online-verified-ranking.png"));
-  EXPECT_EQ(goldBands(page), 2);
-  EXPECT_GT(tickPixels(page), 5);
+  EXPECT_GT(tickPixels(page, true), 5);  // on the player's highlighted row
+  EXPECT_EQ(tickPixels(page, false), tickPixels(page, true));  // and nowhere else
 }
 
 TEST_F(Online, EveryCommandButtonHidesTheWebView) {

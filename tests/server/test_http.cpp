@@ -279,7 +279,7 @@ TEST_P(ScoreServer, HostileNamesAreStoredAndShownExactly) {
     const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
     ASSERT_NE(own, rows.end()) << expected[i].first;
     // A value wider than its column is cut in the cell and whole in the cell's title.
-    for (const auto& [column, value] : {std::pair{1, expected[i].first}, std::pair{3, expected[i].second}}) {
+    for (const auto& [column, value] : {std::pair{1, expected[i].first}, std::pair{4, expected[i].second}}) {
       const std::string& whole = own->titles[column].empty() ? own->cells[column] : own->titles[column];
       EXPECT_EQ(whole, value);
       if (!own->titles[column].empty()) {
@@ -464,13 +464,13 @@ TEST_P(ScoreServer, AGameRecordThatReplaysToTheScoreIsVerified) {
   submit(s, game.score > 0 ? game.score - 1 : 0, "Below");
   auto res = request(s.port(), submit_target(game.score, "Honest", game.record));
   ASSERT_EQ(res.status, 200) << res.body;
-  EXPECT_EQ(res.headers["x-tresvin-verified"], "yes");
+  EXPECT_EQ(res.headers.at("x-tresvin-verified"), "yes");
   const auto [rank, key] = rank_and_key(res.body);
   EXPECT_EQ(rank, 2);
   // The same record with the score one higher: stored, but without the mark.
   res = request(s.port(), submit_target(game.score + 1, "Greedy", game.record));
   ASSERT_EQ(res.status, 200) << res.body;
-  EXPECT_EQ(res.headers["x-tresvin-verified"], "no");
+  EXPECT_EQ(res.headers.at("x-tresvin-verified"), "no");
   EXPECT_EQ(rank_and_key(res.body).first, 2);
 
   const auto rows = ranking(s, "?mc=" + key);
@@ -540,7 +540,7 @@ TEST_P(ScoreServer, ADatabaseFromBeforeVerificationIsCarriedOver) {
   const PlayedRecord game = played_record(3);
   const auto res = request(s.port(), submit_target(game.score, "Honest", game.record));
   ASSERT_EQ(res.status, 200) << res.body;
-  EXPECT_EQ(res.headers["x-tresvin-verified"], "yes");
+  EXPECT_EQ(res.headers.at("x-tresvin-verified"), "yes");
   EXPECT_EQ(rank_and_key(res.body).first, 2);
   const auto rows = ranking(s);
   ASSERT_EQ(rows.size(), 3u);

@@ -75,7 +75,7 @@ TEST(ServerPages, VerifiedEntriesCarryATickThatThePageExplains) {
   EXPECT_NE(page.find("<td class=\"v\" title=\"Verified: the server replayed this game and reached exactly this "
                       "score\">\u2713</td>"),
             std::string::npos);
-  EXPECT_NE(page.find("verified: the server replayed the game and reached exactly its score."), std::string::npos);
+  EXPECT_NE(page.find("verified: the server replayed the game and got this score."), std::string::npos);
   EXPECT_EQ(page.find("Only verified games"), std::string::npos);
   EXPECT_NE(ranking_page(top, std::nullopt, true).find("Only verified games are ranked here"), std::string::npos);
 }

@@ -65,15 +65,33 @@ TEST(ServerVerify, AnotherScoreIsUnverifiedAndDamagedRecordsAreRefused) {
     EXPECT_EQ(check.verdict, GameVerdict::Refused) << c.what;
     EXPECT_EQ(check.reason, c.reason) << c.what;
   }
-  // A move changed, or forged seeds: never the submitted score verified.
-  int clicks = 0;
+  // A move changed: to a lone bubble, which the game never records, the record does not replay; to another
+  // move, the game goes elsewhere (only a move swapped with a later independent one, which the record then plays
+  // the other way round, can end the same).
+  int clicks = 0, changed = 0, same = 0;
   for (std::size_t i = 0; i < g.record.actions.size(); ++i) {
     if (g.record.actions[i].kind != ActionKind::Click || ++clicks % 5 != 0) continue;
+    const board::Board before = testing::stateBefore(g.record, i).A;
     auto moved = g.record;
-    moved.actions[i].cell = (moved.actions[i].cell + 16) % board::kCells;
-    EXPECT_NE(check_game(board::base64urlEncode(*board::encodeRecord(moved)), s.score).verdict,
-              GameVerdict::Verified) << "move " << i;
+    for (int cell = 0; cell < board::kCells; ++cell) {
+      const int r = board::rowOf(cell), c = board::colOf(cell);
+      if (board::isBubble(before(r, c)) && !board::oneOK(before, r, c)) {
+        moved.actions[i].cell = cell;
+        const GameCheck lone = check_game(board::base64urlEncode(*board::encodeRecord(moved)), s.score);
+        EXPECT_EQ(lone.verdict, GameVerdict::Refused);
+        EXPECT_EQ(lone.reason, "the game record does not replay: action " + std::to_string(i + 1) +
+                                   ": the click on cell " + std::to_string(cell) + " changes nothing");
+        break;
+      }
+    }
+    const int other = testing::otherMove(before, g.record.actions[i].cell);
+    if (other < 0) continue;
+    moved.actions[i].cell = other;
+    ++changed;
+    same += check_game(board::base64urlEncode(*board::encodeRecord(moved)), s.score).verdict == GameVerdict::Verified;
   }
+  EXPECT_GT(changed, 5);
+  EXPECT_LT(same * 4, changed) << same << " of " << changed;
   auto forged = g.record;
   for (auto& a : forged.actions)
     if (a.kind == ActionKind::Deal) a.seed = 0x5eed;
