@@ -47,9 +47,9 @@ td.r { text-align: right; }
 tr.alt td { background: #132841; }
 tr.own td { background: #f5c542; color: #0e1f33; font-weight: bold; }
 tr.gap td { text-align: center; color: #8aa0b8; border-bottom: none; }
-td.v { color: #5fd35f; font-weight: bold; text-align: center; padding: 2px 1px; }
-th.v { padding: 3px 1px; }
-tr.own td.v { color: #1d6b1d; }
+td.v { color: #5fd35f; font-weight: bold; text-align: center; font-family: "DejaVu Sans", sans-serif; font-size: 14px;
+  line-height: 1; }
+tr.own td.v { background: #0e1f33; color: #5fd35f; }
 .tick { color: #5fd35f; font-weight: bold; }
 .note { text-align: center; color: #b9c8d8; }
 .nav { text-align: center; margin-top: 12px; font-size: 12px; color: #8aa0b8; }
@@ -125,7 +125,7 @@ std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entr
   if (top.empty()) {
     out += "<p class=\"note\">No scores yet. Finish an expert game with a new best result and send it!</p>\n";
   } else {
-    out += "<table>\n<tr><th>#</th><th>Name</th><th>Score</th><th class=\"v\"></th><th>From</th><th>Date</th></tr>\n";
+    out += "<table>\n<tr><th>#</th><th>Name</th><th>Score</th><th></th><th>From</th><th>Date</th></tr>\n";
     bool own_listed = false;
     for (std::size_t i = 0; i < top.size(); ++i) {
       const Entry& e = top[i];

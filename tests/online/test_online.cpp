@@ -82,18 +82,20 @@ int goldRun(const tk::Pixels& px, int y) {
   return longest;
 }
 
-// The ticks in the table (below its heading row): pixels where green stands out, as only a tick is drawn. With
-// `onGold`, only those on a highlighted row.
-int tickPixels(const tk::Pixels& px, bool onGold = false) {
+// Pixels in the table (below its heading row) where green stands out, as only a verified result's tick is
+// drawn: {on the highlighted row, elsewhere}.
+std::pair<int, int> tickPixels(const tk::Pixels& px) {
   int top = kViewTop;
   while (top < kViewTop + kViewHeight && goldRun(px, top) < 150) ++top;
+  int left = kViewLeft;
+  while (left < kViewLeft + kViewWidth && px.at(left, top) != kGold) ++left;
   while (top < kViewTop + kViewHeight && goldRun(px, top) >= 150) ++top;  // past the heading row
-  int n = 0;
+  std::pair<int, int> n{0, 0};
   for (int y = top; y < kViewTop + kViewHeight; ++y) {
-    if (onGold && goldRun(px, y) < 150) continue;
+    const bool highlighted = left + 1 < kViewLeft + kViewWidth && px.at(left + 1, y) == kGold;
     for (int x = kViewLeft; x < kViewLeft + kViewWidth; ++x) {
       const tk::Rgb c = px.at(x, y);
-      n += c.g > c.r + 40 && c.g > c.b + 40;
+      if (c.g > c.r + 40 && c.g > c.b + 40) ++(highlighted ? n.first : n.second);
     }
   }
   return n;
@@ -337,7 +339,7 @@ TEST_F(OnlineWithServer, CheckInternetRankingShowsThePlainPage) {
   EXPECT_EQ(f().WebBrowser1->view().state(), net::WebView::State::Page);
   const tk::Pixels page = w().snapshot();
   EXPECT_EQ(goldBands(page), 1);  // the heading only: nobody's entry is highlighted
-  EXPECT_EQ(tickPixels(page), 0);  // and nobody's is verified
+  EXPECT_EQ(tickPixels(page), (std::pair<int, int>{0, 0}));  // and nobody's is verified
 }
 
 TEST_F(OnlineWithServer, ARandomGamePlayedInTheGameIsSentWithItsRecordAndVerified) {
@@ -431,8 +433,9 @@ TEST_F(OnlineWithServer, ARandomGamePlayedInTheGameIsSentWithItsRecordAndVerifie
   ASSERT_EQ(f().WebBrowser1->view().state(), net::WebView::State::Page);
   const tk::Pixels page = w().snapshot();
   page.savePng(shotPath("online-verified-ranking.png"));
-  EXPECT_GT(tickPixels(page, true), 5);  // on the player's highlighted row
-  EXPECT_EQ(tickPixels(page, false), tickPixels(page, true));  // and nowhere else
+  const auto [own, elsewhere] = tickPixels(page);
+  EXPECT_GT(own, 10);  // on the player's highlighted row
+  EXPECT_EQ(elsewhere, 0);  // and nowhere else: the others were sent the old way
 }
 
 TEST_F(Online, EveryCommandButtonHidesTheWebView) {
