@@ -93,7 +93,7 @@ BENCHMARK(BM_RandomPlayerWholeGame);
 // play the game again. Typical: one level of random play to Game Over; long: the first 50 levels cleared.
 static void BM_ReplayRecord(benchmark::State& st) {
   const int levels = static_cast<int>(st.range(0));
-  const auto g = tresvin::testing::playGame(7, levels, 0);
+  const auto g = tresvin::testing::playGame(1, levels, 0, 3000);
   const std::string text = base64urlEncode(*encodeRecord(g.record));
   for (auto _ : st) {
     const ReplayResult r = replayText(text);

@@ -82,9 +82,10 @@ struct PlayedGame {
 };
 
 // An expert game played with the board's rules the way the game plays them, from an empty board: the first
-// `levelsToClear` levels are cleared when a clearing line is found, the rest played at random to Game Over.
+// `levelsToClear` levels are cleared when a clearing line is found in `tries` playouts, the rest played at random
+// to Game Over.
 // With undoOneIn > 0, about one move in that many is taken back with UNDO (and once after each cleared level).
-inline PlayedGame playGame(std::uint64_t seed, int levelsToClear, int undoOneIn = 0) {
+inline PlayedGame playGame(std::uint64_t seed, int levelsToClear, int undoOneIn = 0, int tries = 400) {
   using namespace board;
   Random game(seed), pick(seed ^ 0x9e3779b97f4a7c15ULL);
   PlayedGame g;
@@ -99,7 +100,7 @@ inline PlayedGame playGame(std::uint64_t seed, int levelsToClear, int undoOneIn 
       dealNextLevel(s.A, false, deal);
     }
     s.BisA();
-    std::vector<int> plan = g.levelNo < levelsToClear ? findClearing(s, pick, 400) : std::vector<int>{};
+    std::vector<int> plan = g.levelNo < levelsToClear ? findClearing(s, pick, tries) : std::vector<int>{};
     std::size_t next = 0;
     LevelEnd end = LevelEnd::None;
     int lastPlanned = -1;  // index in plan of the last click, while it can be taken back
