@@ -14,11 +14,36 @@ Window::Window(const std::string& title, int width, int height)
   create(title, width, height, false);
 }
 
-Window::Window(Backdrop) : Container(nullptr, Layer::Windowed, 0, 0, 0, 0, RGB(0, 0, 0)) {
-  App::current();  // throws without an App, before SDL is asked about the screen
+namespace {
+
+SDL_Rect screenBounds() {
   SDL_Rect bounds{0, 0, 640, 480};
   SDL_GetDisplayBounds(0, &bounds);
-  move(0, 0, bounds.w, bounds.h);
+  return bounds;
+}
+
+// Logical pixels that cover `screen` pixels at `scale`.
+int covering(int screen, int scale) { return (screen + scale - 1) / scale; }
+
+// The picture enlarged by whole pixels.
+SDL_Surface* enlarged(SDL_Surface* s, int scale) {
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, s->w * scale, s->h * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (big == nullptr) return nullptr;
+  SDL_LockSurface(s);
+  for (int y = 0; y < big->h; ++y) {
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (y / scale) * s->pitch);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(big->pixels) + y * big->pitch);
+    for (int x = 0; x < big->w; ++x) to[x] = from[x / scale];
+  }
+  SDL_UnlockSurface(s);
+  return big;
+}
+
+}  // namespace
+
+Window::Window(Backdrop) : Container(nullptr, Layer::Windowed, 0, 0, 0, 0, RGB(0, 0, 0)) {
+  App::current();  // throws without an App, before SDL is asked about the screen
+  SDL_Rect bounds = screenBounds();
   create("", bounds.w, bounds.h, true);
 }
 
@@ -26,6 +51,14 @@ void Window::create(const std::string& title, int width, int height, bool backdr
   App& app = App::current();
   impl_ = std::make_unique<Impl>();
   backdrop_ = backdrop;
+  scale_ = app.scale();
+  int screenW = width * scale_;
+  int screenH = height * scale_;
+  if (backdrop) {
+    screenW = width;
+    screenH = height;
+    move(0, 0, covering(width, scale_), covering(height, scale_));
+  }
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
   int x = SDL_WINDOWPOS_CENTERED;
   int y = SDL_WINDOWPOS_CENTERED;
@@ -36,7 +69,7 @@ void Window::create(const std::string& title, int width, int height, bool backdr
     x = bounds.x;
     y = bounds.y;
   }
-  sdlWindow_ = SDL_CreateWindow(title.c_str(), x, y, std::max(1, width), std::max(1, height), flags);
+  sdlWindow_ = SDL_CreateWindow(title.c_str(), x, y, std::max(1, screenW), std::max(1, screenH), flags);
   if (sdlWindow_ == nullptr) throw std::runtime_error(std::string("toolkit: window: ") + SDL_GetError());
   id_ = SDL_GetWindowID(sdlWindow_);
   renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
@@ -45,11 +78,17 @@ void Window::create(const std::string& title, int width, int height, bool backdr
     SDL_DestroyWindow(sdlWindow_);
     throw std::runtime_error(std::string("toolkit: renderer: ") + SDL_GetError());
   }
-  impl_->frame = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, width),
-                                   std::max(1, height));
-  if (impl_->frame != nullptr) SDL_SetTextureScaleMode(impl_->frame, SDL_ScaleModeNearest);
+  makeFrame();
   Element::setVisible(false);
   app.impl().windows.push_back(this);
+}
+
+void Window::makeFrame() {
+  SDL_DestroyTexture(impl_->frame);
+  impl_->frame = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   std::max(1, width() * scale_), std::max(1, height() * scale_));
+  if (impl_->frame != nullptr) SDL_SetTextureScaleMode(impl_->frame, SDL_ScaleModeNearest);
+  impl_->dirty = true;
 }
 
 Window::~Window() {
@@ -122,7 +161,11 @@ void Window::setCursorPicture(const Picture& cursor, int hotX, int hotY) {
   impl_->handCursorPicture = cursor;
   impl_->handHotX = hotX;
   impl_->handHotY = hotY;
-  if (cursor.data() != nullptr) impl_->handCursor = SDL_CreateColorCursor(cursor.data()->surface, hotX, hotY);
+  if (cursor.data() == nullptr) return;
+  // The hand at the window's scale, as big as everything else on it.
+  SDL_Surface* big = scale_ > 1 ? enlarged(cursor.data()->surface, scale_) : nullptr;
+  impl_->handCursor = SDL_CreateColorCursor(big != nullptr ? big : cursor.data()->surface, hotX * scale_, hotY * scale_);
+  if (big != nullptr) SDL_FreeSurface(big);
 }
 
 void Window::setFocus() {
@@ -136,12 +179,34 @@ void Window::raise() {
 }
 
 void Window::setScale(int factor) {
-  scale_ = std::max(1, factor);
-  SDL_SetWindowSize(sdlWindow_, width() * scale_, height() * scale_);
-  if (!backdrop_) SDL_SetWindowPosition(sdlWindow_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  impl_->dirty = true;
+  factor = std::max(1, factor);
+  if (factor == scale_) return;
+  scale_ = factor;
+  if (backdrop_) {
+    SDL_Rect bounds = screenBounds();
+    move(0, 0, covering(bounds.w, scale_), covering(bounds.h, scale_));
+  } else {
+    SDL_SetWindowSize(sdlWindow_, width() * scale_, height() * scale_);
+    SDL_SetWindowPosition(sdlWindow_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  // Texts were drawn for the old size.
+  detail::releaseGraphics(*this);
+  makeFrame();
+  if (impl_->handCursorPicture.data() != nullptr) {
+    Picture hand = impl_->handCursorPicture;
+    setCursorPicture(hand, impl_->handHotX, impl_->handHotY);
+  }
+}
+
+Element* Window::elementAt(int x, int y) {
+  Element* e = hitTest(*this, x, y, false);
+  return e != nullptr && App::exists() && App::current().impl().inModalScope(e) ? e : nullptr;
 }
 
 Pixels Window::snapshot() const { return detail::readFrame(*this, 0, 0, width(), height()); }
+
+Pixels Window::screenSnapshot() const {
+  return detail::readScreenFrame(*this, 0, 0, width() * scale_, height() * scale_);
+}
 
 }  // namespace tresvin::toolkit
