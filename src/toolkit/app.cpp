@@ -588,9 +588,14 @@ void App::Impl::keyPress(Window& window, int keyAscii, std::string_view typed) {
     return f != nullptr && f->shown() && f->usable() && inModalScope(f) ? f : nullptr;
   };
   bool preview = modal.empty() && window.keyPreview();
+  // The key belongs to the element that had the focus when it was pressed: a preview handler that gives the
+  // focus to a text box (a Space that ends a game opens the name box) does not type it there.
+  Element* pressedOn = validFocus();
   if (preview) call(window.onKeyPress, keyAscii);
   Element* focus = validFocus();
-  if (focus != nullptr) {
+  if (focus != nullptr && focus != pressedOn) {
+    // nothing: the focus moved under the key
+  } else if (focus != nullptr) {
     if (auto* box = dynamic_cast<TextBox*>(focus)) {
       bool changed = false;
       if (keyAscii == 8) changed = box->edit_->backspace();

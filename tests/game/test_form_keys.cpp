@@ -140,10 +140,13 @@ TEST_F(Keys, UndoAndTheNewGameQuestion) {
   EXPECT_FALSE(f().inGame);
   EXPECT_TRUE(visible("Picture3"));  // back on the title screen
   // On the title screen the keys do nothing.
+  const KeyCell at = f().keyCell();
   type("n");
   key(tk::Key::Up);
+  key(tk::Key::Right);
   EXPECT_FALSE(f().inGame);
-  EXPECT_FALSE(f().keyCursorShown());
+  EXPECT_EQ(f().keyCell(), at);
+  EXPECT_TRUE(visible("Picture3"));
 }
 
 TEST_F(Keys, TheNameBoxKeepsItsKeysAndEscStillHides) {
