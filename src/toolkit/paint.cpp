@@ -149,15 +149,19 @@ struct Painter {
           cache.screenHeight = th;
         }
         cache.drawnWidth = std::min(cache.width, box.w);
-        SDL_SetTextureScaleMode(cache.texture, SDL_ScaleModeLinear);
       }
     }
     if (cache.texture != nullptr) {
-      int x = box.x;
-      if (label.alignment() == Align::Center) x += (box.w - cache.drawnWidth) / 2;
-      if (label.alignment() == Align::Right) x += box.w - cache.drawnWidth;
+      // In screen pixels. The larger size of a font can run a little wider than the scaled layout: such a
+      // caption is squeezed into its label like one that does not fit at scale 1.
       int screenWidth = cache.drawnWidth == cache.width ? cache.screenWidth : cache.drawnWidth * scale;
-      SDL_Rect dst{x * scale, (box.y + cache.drawnTop) * scale, screenWidth, cache.screenHeight};
+      screenWidth = std::min(screenWidth, box.w * scale);
+      SDL_SetTextureScaleMode(cache.texture,
+                              screenWidth == cache.screenWidth ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      int x = box.x * scale;
+      if (label.alignment() == Align::Center) x += (box.w * scale - screenWidth) / 2;
+      if (label.alignment() == Align::Right) x += box.w * scale - screenWidth;
+      SDL_Rect dst{x, (box.y + cache.drawnTop) * scale, screenWidth, cache.screenHeight};
       Rgb c = label.foreColor();
       SDL_SetTextureColorMod(cache.texture, c.r, c.g, c.b);
       copyUnscaled(r, cache.texture, dst);
