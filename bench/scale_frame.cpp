@@ -1,9 +1,10 @@
 // The cost of the enlarged window: one whole frame of the game screen with a dealt board (drawn and put on the
 // screen) and the work of one click that pops a group (every frame of its animation, the pauses left out), at
 // scales 1, 2 and 3, side by side in one run. Run under Xvfb by bench/scale.sh (or headless with
-// SDL_VIDEODRIVER=offscreen). Prints medians in milliseconds.
+// SDL_VIDEODRIVER=offscreen). Prints medians of CPU milliseconds.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,15 @@
 namespace {
 
 namespace tk = tresvin::toolkit;
-using Clock = std::chrono::steady_clock;
+// CPU time of this process: on a loaded machine wall-clock times mostly measure the other processes.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  static std::chrono::time_point<Clock, duration> now() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return std::chrono::time_point<Clock, duration>(duration(ts.tv_sec * 1'000'000'000LL + ts.tv_nsec));
+  }
+};
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -96,7 +105,8 @@ Figures measure(int scale, int rounds) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
-  std::printf("medians of %d rounds, in ms (wall clock; a loaded machine makes them noisy: compare the ratios)\n",
+  std::printf("medians of %d rounds, in ms of this process's CPU time (the X server's share not counted; a loaded machine\n"
+              "makes them noisy: compare the ratios)\n",
               rounds);
   std::printf("%-6s %14s %18s %22s\n", "scale", "whole frame", "first frame", "click (all frames)");
   Figures one;

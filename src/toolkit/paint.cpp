@@ -10,6 +10,10 @@
 namespace tresvin::toolkit {
 
 SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& picture) {
+  float sx = 1.0f;
+  float sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  const int scale = std::max(1, static_cast<int>(sx + 0.5f));
   const Picture::Data* data = picture.data();
   if (data == nullptr || renderer == nullptr) return nullptr;
   auto it = textures.find(data);
@@ -18,9 +22,13 @@ SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& pictur
     SDL_DestroyTexture(it->second.texture);  // an old picture that lived at the same address
     textures.erase(it);
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, data->surface);
+  // On an enlarged window the texture holds the picture already enlarged by whole pixels: drawing it is then a
+  // plain copy, much cheaper for the software renderer than enlarging it on every frame.
+  SDL_Surface* big = scale > 1 ? detail::enlarged(data->surface, scale) : nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, big != nullptr ? big : data->surface);
+  if (big != nullptr) SDL_FreeSurface(big);
   if (t == nullptr) return nullptr;
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // enlarged by whole pixels, never blurred
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // never blurred
   SDL_SetTextureBlendMode(t, data->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   textures[data] = Cached{picture.shared(), t};
   return t;
@@ -384,6 +392,22 @@ Pixels readScreenFrame(const Window& window, int x, int y, int w, int h) {
 }
 
 void releaseGraphics(Element& element) { Painter::release(element); }
+
+SDL_Surface* enlarged(SDL_Surface* s, int scale) {
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, s->w * scale, s->h * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (big == nullptr) return nullptr;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(big->pixels) + y * scale * big->pitch);
+    for (int x = 0; x < big->w; ++x) to[x] = from[x / scale];
+    for (int k = 1; k < scale; ++k) {
+      std::copy_n(to, big->w, reinterpret_cast<Uint32*>(static_cast<Uint8*>(big->pixels) + (y * scale + k) * big->pitch));
+    }
+  }
+  SDL_UnlockSurface(s);
+  return big;
+}
 
 void drawText(SDL_Renderer* renderer, const Font& font, std::string_view utf8, Rgb color, int x, int y) {
   int w = 0;

@@ -25,20 +25,6 @@ SDL_Rect screenBounds() {
 // Logical pixels that cover `screen` pixels at `scale`.
 int covering(int screen, int scale) { return (screen + scale - 1) / scale; }
 
-// The picture enlarged by whole pixels.
-SDL_Surface* enlarged(SDL_Surface* s, int scale) {
-  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, s->w * scale, s->h * scale, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (big == nullptr) return nullptr;
-  SDL_LockSurface(s);
-  for (int y = 0; y < big->h; ++y) {
-    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + (y / scale) * s->pitch);
-    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(big->pixels) + y * big->pitch);
-    for (int x = 0; x < big->w; ++x) to[x] = from[x / scale];
-  }
-  SDL_UnlockSurface(s);
-  return big;
-}
-
 }  // namespace
 
 Window::Window(Backdrop) : Container(nullptr, Layer::Windowed, 0, 0, 0, 0, RGB(0, 0, 0)) {
@@ -87,7 +73,10 @@ void Window::makeFrame() {
   SDL_DestroyTexture(impl_->frame);
   impl_->frame = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    std::max(1, width() * scale_), std::max(1, height() * scale_));
-  if (impl_->frame != nullptr) SDL_SetTextureScaleMode(impl_->frame, SDL_ScaleModeNearest);
+  if (impl_->frame != nullptr) {
+    SDL_SetTextureScaleMode(impl_->frame, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(impl_->frame, SDL_BLENDMODE_NONE);  // every pixel of it is opaque: a plain copy
+  }
   impl_->dirty = true;
 }
 
@@ -163,7 +152,7 @@ void Window::setCursorPicture(const Picture& cursor, int hotX, int hotY) {
   impl_->handHotY = hotY;
   if (cursor.data() == nullptr) return;
   // The hand at the window's scale, as big as everything else on it.
-  SDL_Surface* big = scale_ > 1 ? enlarged(cursor.data()->surface, scale_) : nullptr;
+  SDL_Surface* big = scale_ > 1 ? detail::enlarged(cursor.data()->surface, scale_) : nullptr;
   impl_->handCursor = SDL_CreateColorCursor(big != nullptr ? big : cursor.data()->surface, hotX * scale_, hotY * scale_);
   if (big != nullptr) SDL_FreeSurface(big);
 }
@@ -189,8 +178,9 @@ void Window::setScale(int factor) {
     SDL_SetWindowSize(sdlWindow_, width() * scale_, height() * scale_);
     SDL_SetWindowPosition(sdlWindow_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  // Texts were drawn for the old size.
+  // Texts and pictures were made for the old size.
   detail::releaseGraphics(*this);
+  impl_->dropTextures();
   makeFrame();
   if (impl_->handCursorPicture.data() != nullptr) {
     Picture hand = impl_->handCursorPicture;

@@ -93,6 +93,8 @@ Pixels readFrame(const Window& window, int x, int y, int w, int h);
 Pixels readScreenFrame(const Window& window, int x, int y, int w, int h);
 // Frees the textures that elements of this tree keep for the window's renderer.
 void releaseGraphics(Element& element);
+// The picture (ARGB8888) enlarged by whole pixels, a new surface; nullptr when there is no memory for it.
+SDL_Surface* enlarged(SDL_Surface* picture, int scale);
 // A text drawn once into the renderer's current target (dialogs, tool tips).
 void drawText(SDL_Renderer* renderer, const Font& font, std::string_view utf8, Rgb color, int x, int y);
 // The element's top-left corner in its window's logical pixels.
