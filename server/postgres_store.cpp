@@ -40,16 +40,19 @@ CREATE TABLE IF NOT EXISTS rank_counts (
   n bigint NOT NULL,
   PRIMARY KEY (level, bucket, verified)
 );
-CREATE OR REPLACE FUNCTION tresvin_count(score integer, verified boolean, delta integer) RETURNS void
-LANGUAGE sql AS $$
-  INSERT INTO rank_counts (level, bucket, verified, n)
-    SELECT l, score >> l, verified, delta FROM generate_series(0, 28, 4) l
-  ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n + excluded.n
-$$;
+-- The counts' statements are written out here rather than in an SQL function: PL/pgSQL keeps their plans.
 CREATE OR REPLACE FUNCTION tresvin_counted() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  IF TG_OP IN ('DELETE', 'UPDATE') THEN PERFORM tresvin_count(OLD.score, OLD.verified, -1); END IF;
-  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM tresvin_count(NEW.score, NEW.verified, 1); END IF;
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN
+    INSERT INTO rank_counts (level, bucket, verified, n)
+      SELECT l, OLD.score >> l, OLD.verified, -1 FROM generate_series(0, 28, 4) l
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n - 1;
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    INSERT INTO rank_counts (level, bucket, verified, n)
+      SELECT l, NEW.score >> l, NEW.verified, 1 FROM generate_series(0, 28, 4) l
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n + 1;
+  END IF;
   RETURN NULL;
 END $$;
 DO $$
