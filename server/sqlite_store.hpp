@@ -12,20 +12,18 @@ namespace tresvin::server {
 
 class SqliteStore final : public Store {
  public:
-  // Opens (creating when needed) the file and its schema. With verified_only, ranks and lists count only
-  // verified results. Throws StoreError.
-  explicit SqliteStore(std::string path, bool verified_only = false);
+  // Opens (creating when needed) the file and its schema. Throws StoreError.
+  explicit SqliteStore(std::string path);
   ~SqliteStore() override;
 
-  std::int64_t add(const NewEntry& entry) override;
-  RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest) override;
+  std::int64_t add(const NewEntry& entry, RankScope scope) override;
+  RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest, RankScope scope) override;
   std::string describe() const override;
 
   struct Connection;
 
  private:
   std::string path_;
-  bool verified_only_;
   std::mutex write_mutex_;
   std::unique_ptr<Connection> writer_;
   Pool<Connection> readers_;

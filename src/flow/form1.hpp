@@ -16,6 +16,7 @@
 #include "board/board.hpp"
 #include "board/random.hpp"
 #include "board/record.hpp"
+#include "display/keyboard.hpp"
 #include "media/mmedia.hpp"
 #include "net/http_client.hpp"
 #include "net/webview_element.hpp"
@@ -126,6 +127,17 @@ class Form1 : public board::State, public scores::BestScores {
   void Picture10_MouseUp(int Button, int Shift, int X, int Y);
   void Picture10_Click();
 
+  // ---- Keyboard play (src/flow/keys.cpp): arrows move the keyboard cursor, which shows the cell's hover
+  // picture; Space or Enter clicks under it; Backspace or U undoes; N asks for a new game; Y and N answer the
+  // questions. Nothing while the name box has the focus (Esc is Form_KeyPress's own).
+  void Form_KeyDown(toolkit::Key key);
+  void keyPlay(int KeyAscii);
+  // Shows the keyboard cursor's cell in its hover picture, when the cursor is shown on a bubble or bomb.
+  void showKeyCursor();
+  void hideKeyCursor();
+  bool keyCursorShown() const { return keyCursorShown_; }
+  display::KeyCell keyCell() const { return keyCell_; }
+
   // ---- Online scores: SEND and the internet ranking (src/flow/online.cpp)
   void Picture11_MouseDown(int Button, int Shift, int X, int Y);
   void Picture11_MouseUp(int Button, int Shift, int X, int Y);
@@ -174,6 +186,8 @@ class Form1 : public board::State, public scores::BestScores {
   // A new deal generator for the level about to be dealt, seeded from the game's generator; the seed goes
   // into the game's record.
   void newDealSeed();
+  // Whether a mouse press at the element's centre would reach it now (shown, enabled, nothing in front).
+  bool reachable(toolkit::Element& e);
   // GET on a worker thread while the window thread waits for it; the reply body, empty on failure.
   std::string openURL(const std::string& url);
 
@@ -184,6 +198,8 @@ class Form1 : public board::State, public scores::BestScores {
   board::Random dealRandom_{0};
   board::GameRecorder recorder_;
   std::optional<std::string> gameRecord_;
+  display::KeyCell keyCell_;
+  bool keyCursorShown_ = false;
   std::map<std::string, toolkit::Element*, std::less<>> byId_;
   std::map<std::string, toolkit::Picture, std::less<>> pictures_;
 };
