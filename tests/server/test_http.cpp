@@ -602,6 +602,7 @@ TEST_P(ScoreServer, ADatabaseFromBeforeVerificationIsCarriedOver) {
   EXPECT_EQ(s.stop(SIGTERM), 0);
   auto& again = start({"--rate-limit", "0", "--verified-only"});
   EXPECT_EQ(table_rows(request(again.port(), "/Tresvin/internet-score-ranking.php").body).size(), 2u);
+}
 
 TEST_P(ScoreServer, RanksFollowArrivalAcrossTwoProcesses) {
   auto& a = start();
