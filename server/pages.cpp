@@ -50,8 +50,8 @@ td.r { text-align: right; }
 tr.alt td { background: #132841; }
 tr.own td { background: #f5c542; color: #0e1f33; font-weight: bold; }
 tr.gap td { text-align: center; color: #8aa0b8; border-bottom: none; }
-td.v { color: #5fd35f; font-weight: bold; text-align: center; font-family: "DejaVu Sans", sans-serif; font-size: 14px;
-  line-height: 1; }
+td.v { color: #5fd35f; font-weight: bold; text-align: center; font-family: "DejaVu Sans", sans-serif; font-size: 13px;
+  line-height: 1; padding: 2px 1px; }
 tr.own td.v { background: #0e1f33; color: #5fd35f; }
 .tick { color: #5fd35f; font-weight: bold; }
 .note { text-align: center; color: #b9c8d8; }
