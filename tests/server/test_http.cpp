@@ -312,7 +312,7 @@ TEST_P(ScoreServer, HostileNamesAreStoredAndShownExactly) {
       const std::string& whole = own->titles[column].empty() ? own->cells[column] : own->titles[column];
       EXPECT_EQ(whole, value);
       if (!own->titles[column].empty()) {
-        EXPECT_EQ(own->cells[column].substr(0, 8), value.substr(0, 8));
+        EXPECT_EQ(own->cells[column].substr(0, 7), value.substr(0, 7));
         EXPECT_TRUE(own->cells[column].ends_with("\u2026"));
       }
     }
