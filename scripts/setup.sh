@@ -22,6 +22,7 @@ TEST_PACKAGES=(
   xvfb openbox xdotool x11-utils imagemagick sox ffmpeg wrk nginx-light
   chromium
   clang libclang-rt-14-dev
+  lintian appstream desktop-file-utils systemd file groff-base librsvg2-bin
 )
 
 usage() { echo "usage: $0 play|test" >&2; exit 2; }
