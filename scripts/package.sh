@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian packages tresvin (the game) and tresvin-server (the score server) into packages/ (or OUT_DIR):
-# a release build in build-package/, then CPack. The screenshots that the AppStream data points at
+# an optimised build in build-package/, then CPack. The screenshots that the AppStream data points at
 # (<web site>/screenshots/) are placed beside them in screenshots/. Usage: scripts/package.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-packages}")
-scripts/setup.sh play
+scripts/setup.sh package
 dir=build-package
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTRESVIN_TESTS=OFF -DTRESVIN_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+# Optimised with debugging information as Debian builds its own packages (CPack strips the executables); the same
+# flags as the normal build, so the compiler cache serves most of it.
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRESVIN_TESTS=OFF -DTRESVIN_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
   >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 mkdir -p "$out/screenshots"

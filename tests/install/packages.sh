@@ -37,21 +37,25 @@ done
 [[ $depends != *libsdl2* ]] || fail "the server depends on SDL"
 
 # Contents: the game's files in the game's package, the server's in the server's.
-dpkg-deb --contents "$game" | grep -q ' ./usr/games/murrix$' || fail "the game package has no /usr/games/murrix"
-dpkg-deb --contents "$game" | grep -q ' ./usr/share/games/tresvin/sou/back.mid$' || fail "the game package has no music"
-dpkg-deb --contents "$game" | grep -q 'tresvin-server' && fail "the game package carries server files"
-dpkg-deb --contents "$server" | grep -q ' ./lib/systemd/system/tresvin-server.service$' || fail "the server package has no unit"
-dpkg-deb --contents "$server" | grep -q 'games' && fail "the server package carries game files"
+game_files=$(dpkg-deb --contents "$game")
+server_files=$(dpkg-deb --contents "$server")
+grep -q ' ./usr/games/murrix$' <<<"$game_files" || fail "the game package has no /usr/games/murrix"
+grep -q ' ./usr/share/games/tresvin/sou/back.mid$' <<<"$game_files" || fail "the game package has no music"
+grep -q 'tresvin-server' <<<"$game_files" && fail "the game package carries server files"
+grep -q ' ./lib/systemd/system/tresvin-server.service$' <<<"$server_files" || fail "the server package has no unit"
+grep -q ' ./usr/sbin/tresvin-server$' <<<"$server_files" || fail "the server package has no server"
+grep -q 'games' <<<"$server_files" && fail "the server package carries game files"
 # Maintainer scripts only for the service; the options file is a conffile.
-[ -z "$(dpkg-deb --ctrl-tarfile "$game" | tar -t | grep -E 'inst|rm$')" ] || fail "the game package has maintainer scripts"
+game_control=$(dpkg-deb --ctrl-tarfile "$game" | tar -t)
+grep -qE 'inst$|rm$' <<<"$game_control" && fail "the game package has maintainer scripts"
 ctrl=$out/server-control
 dpkg-deb --control "$server" "$ctrl"
 for f in postinst prerm postrm; do [ -x "$ctrl/$f" ] || fail "the server package has no $f"; done
 [ "$(cat "$ctrl/conffiles")" = /etc/default/tresvin-server ] || fail "the server's options file is not a conffile"
 # Stripped executables.
 dpkg-deb -x "$game" "$out/game-tree"
-file "$out/game-tree/usr/games/murrix" | grep -q 'stripped' || fail "murrix is not stripped"
-file "$out/game-tree/usr/games/murrix" | grep -q 'not stripped' && fail "murrix is not stripped"
+kind=$(file "$out/game-tree/usr/games/murrix")
+[[ $kind == *", stripped"* ]] || fail "murrix is not stripped: $kind"
 
 # lintian: no errors (warnings and notes are printed for a person to read).
 lintian --fail-on error --no-tag-display-limit "$game" "$server" | tee "$out/lintian.txt" || fail "lintian reported errors"
