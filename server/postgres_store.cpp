@@ -40,16 +40,21 @@ CREATE TABLE IF NOT EXISTS rank_counts (
   n bigint NOT NULL,
   PRIMARY KEY (level, bucket, verified)
 );
-CREATE OR REPLACE FUNCTION tresvin_count(score integer, verified boolean, delta integer) RETURNS void
-LANGUAGE sql AS $$
-  INSERT INTO rank_counts (level, bucket, verified, n)
-    SELECT l, score >> l, verified, delta FROM generate_series(0, 28, 4) l
-  ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n + excluded.n
-$$;
-CREATE OR REPLACE FUNCTION tresvin_counted() RETURNS trigger LANGUAGE plpgsql AS $$
+-- The counts' statements are written out here rather than in an SQL function: PL/pgSQL keeps their plans, and
+-- one plan for all values does (planning each time again would cost more than the statements).
+CREATE OR REPLACE FUNCTION tresvin_counted() RETURNS trigger LANGUAGE plpgsql
+SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
-  IF TG_OP IN ('DELETE', 'UPDATE') THEN PERFORM tresvin_count(OLD.score, OLD.verified, -1); END IF;
-  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM tresvin_count(NEW.score, NEW.verified, 1); END IF;
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN
+    INSERT INTO rank_counts (level, bucket, verified, n)
+      SELECT l, OLD.score >> l, OLD.verified, -1 FROM generate_series(0, 28, 4) l
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n - 1;
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    INSERT INTO rank_counts (level, bucket, verified, n)
+      SELECT l, NEW.score >> l, NEW.verified, 1 FROM generate_series(0, 28, 4) l
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n + 1;
+  END IF;
   RETURN NULL;
 END $$;
 DO $$
@@ -62,28 +67,24 @@ BEGIN
       FOR EACH ROW EXECUTE FUNCTION tresvin_counted();
   END IF;
 END $$;
--- How many results of the scope have a score above s, and with s too when with_equal.
-CREATE OR REPLACE FUNCTION tresvin_above(s integer, only_verified boolean, with_equal boolean) RETURNS bigint
-LANGUAGE sql STABLE AS $$
-  SELECT (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 28, 4) l
-          JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s::bigint >> l) + 1 AND ((s >> l) | 15)
-                                AND c.verified >= only_verified)::bigint
-       + CASE WHEN with_equal THEN (SELECT coalesce(sum(n), 0) FROM rank_counts
-                                    WHERE level = 0 AND bucket = s AND verified >= only_verified)::bigint
-              ELSE 0 END
-$$;
 -- Adds a result and returns its rank. Adds take turns on a lock held to the end of their transaction, and
 -- each statement here sees all that committed before it, so every add counts every add before it: ranks are
 -- those of arrival order whatever the number of server processes. The new result is the last of its score.
 -- The commit does not wait for the disk, so that the lock is not held through a flush (which would let only
 -- a few hundred adds a second through); the caller makes it durable afterwards with tresvin_flush.
 CREATE OR REPLACE FUNCTION tresvin_add(k text, s integer, nm text, addr text, cl text, t bigint, v boolean,
-                                       only_verified boolean) RETURNS bigint LANGUAGE plpgsql AS $$
+                                       only_verified boolean) RETURNS bigint LANGUAGE plpgsql
+SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
   PERFORM pg_advisory_xact_lock(7712034420);
   PERFORM set_config('synchronous_commit', 'off', true);
   INSERT INTO scores (key, score, name, address, client, created, verified) VALUES (k, s, nm, addr, cl, t, v);
-  RETURN tresvin_above(s, only_verified, true);
+  -- Those of its scope with a higher score, and with its score (itself the last of them). Written out here
+  -- rather than in a function of its own, so that PL/pgSQL keeps the plan.
+  RETURN (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 28, 4) l
+          JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s::bigint >> l) + 1 AND ((s >> l) | 15)
+                                AND c.verified >= only_verified)
+       + (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE level = 0 AND bucket = s AND verified >= only_verified);
 END $$;
 -- A small write committed as the server is configured to (synchronously by default): its commit waits for the
 -- log up to itself, and so for every add committed before it. One row per database session, so that sessions
@@ -100,7 +101,7 @@ constexpr const char* flush_sql =
 
 // Everything a ranking request reads, in one statement and hence from one snapshot: first the newest id, then
 // the best results of the scope ($4: verified only) unless $3 is still the newest id, then the entry of the key
-// when it is in the scope.
+// when it is in the scope, with its rank from the counts (see the schema) and the equal scores before it.
 constexpr const char* ranking_sql = R"(
 WITH latest AS (SELECT coalesce(max(id), 0) AS v FROM scores)
 SELECT kind, id, score, name, address, created, verified, rank FROM (
@@ -112,7 +113,9 @@ SELECT kind, id, score, name, address, created, verified, rank FROM (
    FROM scores WHERE (SELECT v FROM latest) <> $3 AND verified >= $4 ORDER BY score DESC, id LIMIT $2)
   UNION ALL
   (SELECT 2, s.id, s.score, s.name, s.address, s.created, s.verified,
-          1 + tresvin_above(s.score, $4, false)
+          1 + (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 28, 4) l
+               JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s.score::bigint >> l) + 1 AND ((s.score >> l) | 15)
+                                     AND c.verified >= $4)::bigint
             + (SELECT count(*) FROM scores x WHERE x.score = s.score AND x.id < s.id AND x.verified >= $4)
    FROM scores s WHERE s.key = $1 AND s.verified >= $4)
 ) r ORDER BY kind, score DESC, id

@@ -1,9 +1,15 @@
 // The program entry: one copy per desktop, the intro window first, then the game window behind it.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "app/folders.hpp"
 #include "app/form2.hpp"
+#include "app/scale_rules.hpp"
 #include "flow/form1.hpp"
 #include "media/audio_engine.hpp"
 #include "net/http_client.hpp"
@@ -13,21 +19,30 @@ namespace {
 
 namespace tk = tresvin::toolkit;
 
-// The folder of the executable, where sou/, tit.mpg and help.chm lie.
-std::filesystem::path programFolder() {
+// The folder of the executable.
+std::filesystem::path executableFolder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec && exe.has_parent_path()) return exe.parent_path();
   return std::filesystem::current_path(ec);
 }
 
-int proc1() {
+// Beside the executable in a build tree (its run folder has sou/), else the installed data folder.
+tresvin::app::GameFolders programFolders() {
+  const std::filesystem::path exeDir = executableFolder();
+  std::error_code ec;
+  const bool beside = std::filesystem::is_directory(exeDir / "sou", ec);
+  return tresvin::app::gameFolders(exeDir, TRESVIN_INSTALLED_DATA, beside);
+}
+
+int proc1(int scale) {
   if (tk::anotherCopyRunning("murrix")) {
     tk::systemMessage("Tresvin", "Tresvin is running ...");
     return 0;
   }
-  tk::App app;
-  const std::filesystem::path dir = programFolder();
+  tk::App app({.scale = scale});
+  const tresvin::app::GameFolders folders = programFolders();
+  const std::filesystem::path& dir = folders.data;
 
   tresvin::app::Form2 form2(dir, &tresvin::media::AudioEngine::shared());
   form2.Form_Load();
@@ -37,6 +52,7 @@ int proc1() {
 
   tresvin::flow::Form1Options options;
   options.programDir = dir;
+  options.scoreFiles = tresvin::scores::tableFiles(dir, folders.installed);
   options.serverBase = tresvin::net::serverBaseUrl();
   tresvin::flow::Form1 form1(std::move(options));
   form2.setGame(&form1);
@@ -52,4 +68,12 @@ int proc1() {
 
 }  // namespace
 
-int main() { return proc1(); }
+int main(int argc, char** argv) {
+  // Large screens get the game enlarged by whole pixels; --scale N or TRESVIN_SCALE=N choose for the player.
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  const tk::Size screen = tk::screenSize();
+  const tresvin::app::ScaleChoice choice =
+      tresvin::app::chooseScale(args, std::getenv("TRESVIN_SCALE"), screen.width, screen.height);
+  if (!choice.warning.empty()) std::fprintf(stderr, "murrix: %s\n", choice.warning.c_str());
+  return proc1(choice.scale);
+}

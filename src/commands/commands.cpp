@@ -65,6 +65,10 @@ void Form1::Picture2_Click(int Index) {
       playMID();
       Picture8->setVisible(false);
       score = 0;
+      gameRecord_.reset();
+      recorder_.stop();
+      if (!beginner) recorder_.start(A);
+      newDealSeed();
       rodA();
       BisA();
       seaAll();
@@ -73,6 +77,7 @@ void Form1::Picture2_Click(int Index) {
     case 3:  // UNDO
       // A cleared level is settled: its last move and bonus stay.
       if (Picture7->visible() && Picture7->picture() == Image13->picture()) break;
+      recorder_.undo();
       AisB();
       showA();
       seaAll();
@@ -108,6 +113,8 @@ void Form1::Picture2_Click(int Index) {
       showExit();
       break;
     case 6:  // quit: yes
+      // Whatever comes of this game now (a mode chosen anew, say) is more than its record can tell.
+      recorder_.stop();
       saveSCO();
       midPlayer().mmStop();
       Timer4.setEnabled(false);

@@ -15,6 +15,8 @@
 
 #include "board/board.hpp"
 #include "board/random.hpp"
+#include "board/record.hpp"
+#include "display/keyboard.hpp"
 #include "media/mmedia.hpp"
 #include "net/http_client.hpp"
 #include "net/webview_element.hpp"
@@ -80,6 +82,10 @@ class Form1 : public board::State, public scores::BestScores {
 
   // ---- Play (src/flow/play.cpp)
   void rodA();
+  // The record of the expert game being played, and that of the last one finished (base64url), which SEND
+  // sends with its score; nothing for a beginner game or one the record could not follow.
+  const board::GameRecorder& recorder() const { return recorder_; }
+  const std::optional<std::string>& gameRecord() const { return gameRecord_; }
   void Picture1_Click(int Index);
   void YouWin();
   void GameOver();
@@ -120,6 +126,17 @@ class Form1 : public board::State, public scores::BestScores {
   void Picture10_MouseDown(int Button, int Shift, int X, int Y);
   void Picture10_MouseUp(int Button, int Shift, int X, int Y);
   void Picture10_Click();
+
+  // ---- Keyboard play (src/flow/keys.cpp): arrows move the keyboard cursor, which shows the cell's hover
+  // picture; Space or Enter clicks under it; Backspace or U undoes; N asks for a new game; Y and N answer the
+  // questions. Nothing while the name box has the focus (Esc is Form_KeyPress's own).
+  void Form_KeyDown(toolkit::Key key);
+  void keyPlay(int KeyAscii);
+  // Shows the keyboard cursor's cell in its hover picture, when the cursor is shown on a bubble or bomb.
+  void showKeyCursor();
+  void hideKeyCursor();
+  bool keyCursorShown() const { return keyCursorShown_; }
+  display::KeyCell keyCell() const { return keyCell_; }
 
   // ---- Online scores: SEND and the internet ranking (src/flow/online.cpp)
   void Picture11_MouseDown(int Button, int Shift, int X, int Y);
@@ -170,6 +187,13 @@ class Form1 : public board::State, public scores::BestScores {
   void takeTypedName();
   // GET on a worker thread while the window thread waits for it; the status and body (empty on failure).
   net::HttpReply openURL(const std::string& url);
+  // One pass of the dealing effect shown: the board drawn, the panel hidden, the sound, the counters, the pause.
+  void dealtPass(int p);
+  // A new deal generator for the level about to be dealt, seeded from the game's generator; the seed goes
+  // into the game's record.
+  void newDealSeed();
+  // Whether a mouse press at the element's centre would reach it now (shown, enabled, nothing in front).
+  bool reachable(toolkit::Element& e);
 
   Form1Options options_;
   toolkit::Window* backdrop_ = nullptr;
@@ -177,6 +201,11 @@ class Form1 : public board::State, public scores::BestScores {
   std::int64_t shownScore_ = 0;  // what Label1 shows, as a number
   // What the name box held when EXIT closed it; "no" on the quit panel gives it back.
   std::optional<std::string> heldName_;
+  board::Random dealRandom_{0};
+  board::GameRecorder recorder_;
+  std::optional<std::string> gameRecord_;
+  display::KeyCell keyCell_;
+  bool keyCursorShown_ = false;
   std::map<std::string, toolkit::Element*, std::less<>> byId_;
   std::map<std::string, toolkit::Picture, std::less<>> pictures_;
 };

@@ -21,7 +21,8 @@ void Form1::Picture11_Click() {
   Picture11->setEnabled(false);
   const std::string address = addressToSend(options_.inputBox(*window_, kAddressPrompt, kOnlineTitle));
   const auto row = static_cast<std::size_t>(newRank);
-  const net::HttpReply fetched = openURL(net::submitUrl(options_.serverBase, topScore[row], topName[row], address));
+  const net::HttpReply fetched = openURL(
+      net::submitUrl(options_.serverBase, topScore[row], topName[row], address, gameRecord_.value_or("")));
   // The player hears only that sending failed; why the server refused goes to the terminal.
   if (const auto note = net::refusalNote(fetched)) std::cerr << *note << '\n';
   const std::string reply = fetched.status == 200 ? fetched.body : std::string();

@@ -137,18 +137,18 @@ char32_t nextChar(std::string_view s, std::size_t& at) {
   return ch;
 }
 
-TTF_Font* openFont(const Font& font) {
+TTF_Font* openFont(const Font& font, int scale) {
   if (TTF_WasInit() == 0) return nullptr;
   std::string file = fontFile(font.face, font.bold);
   if (file.empty()) return nullptr;
-  return openFile(file, 0, pixelSize(font.points));
+  return openFile(file, 0, pixelSize(font.points) * std::max(1, scale));
 }
 
-std::vector<TextRun> textRuns(const Font& font, std::string_view utf8) {
+std::vector<TextRun> textRuns(const Font& font, std::string_view utf8, int scale) {
   std::vector<TextRun> runs;
-  TTF_Font* face = openFont(font);
+  TTF_Font* face = openFont(font, scale);
   if (face == nullptr) return runs;
-  const int px = pixelSize(font.points);
+  const int px = pixelSize(font.points) * std::max(1, scale);
   std::size_t at = 0;
   while (at < utf8.size()) {
     const std::size_t from = at;
@@ -169,15 +169,20 @@ std::vector<TextRun> textRuns(const Font& font, std::string_view utf8) {
   return runs;
 }
 
-SDL_Surface* renderWhite(const Font& font, std::string_view utf8) {
-  TTF_Font* face = openFont(font);
+SDL_Surface* renderWhite(const Font& font, std::string_view utf8, int scale) {
+  TTF_Font* face = openFont(font, scale);
   if (face == nullptr || utf8.empty()) return nullptr;
-  const std::vector<TextRun> runs = textRuns(font, utf8);
+  const std::vector<TextRun> runs = textRuns(font, utf8, scale);
   const SDL_Color white{255, 255, 255, 255};
   if (runs.size() == 1) return TTF_RenderUTF8_Blended(runs[0].font, runs[0].text.c_str(), white);
   // Pieces in other fonts stand on the face's baseline, in one line as tall as the face's.
-  const Extent size = measure(font, utf8);
-  SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, size.width), std::max(1, size.height), 32,
+  int width = 0;
+  for (const TextRun& run : runs) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h);
+    width += w;
+  }
+  SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, TTF_FontHeight(face)), 32,
                                                      SDL_PIXELFORMAT_ARGB8888);
   if (line == nullptr) return nullptr;
   SDL_FillRect(line, nullptr, SDL_MapRGBA(line->format, 255, 255, 255, 0));

@@ -20,8 +20,9 @@ std::string_view substituteFace(std::string_view face);
 int pixelSize(double points);
 // The font file fontconfig picks for a face (after substitution) and weight; empty when there is none.
 std::string fontFile(std::string_view face, bool bold);
-// The open font, cached for the App's lifetime; nullptr when no font can be opened.
-TTF_Font* openFont(const Font& font);
+// The open font, cached for the App's lifetime; nullptr when no font can be opened. With a scale, the font
+// is that many times larger (for drawing on an enlarged window; layout measures at scale 1).
+TTF_Font* openFont(const Font& font, int scale = 1);
 void closeFonts();
 
 // An installed font that has the character, closest to the weight, as fontconfig finds it (cached); an
@@ -41,9 +42,10 @@ struct TextRun {
   TTF_Font* font;
   std::string text;
 };
-std::vector<TextRun> textRuns(const Font& font, std::string_view utf8);
-// The text drawn white on transparent, every piece on the face's baseline; nullptr for no text or no font.
-SDL_Surface* renderWhite(const Font& font, std::string_view utf8);
+std::vector<TextRun> textRuns(const Font& font, std::string_view utf8, int scale = 1);
+// The text drawn white on transparent, every piece on the face's baseline, `scale` times larger; nullptr for
+// no text or no font.
+SDL_Surface* renderWhite(const Font& font, std::string_view utf8, int scale = 1);
 
 // Width and height of a text in a font (0, 0 without a font).
 struct Extent {
