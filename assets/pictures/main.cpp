@@ -208,6 +208,8 @@ Canvas help_score_display(const std::vector<NamedPicture>& pictures) {
   tresvin::art::text(cr, Font::SansBold, 13, "score 1234", (x0 + x6) / 2, 2, gold, tresvin::art::Align::Centre);
   tresvin::art::text(cr, Font::Sans, 13, "2 levels cleared", (x6 + x7) / 2 + 2, 80, ink, tresvin::art::Align::Centre);
   return c;
+}
+
 // The scalable icon: the same drawing as the PNG icons, written as SVG by Cairo.
 void write_svg_icon(const fs::path& path) {
   constexpr double kSide = 256;

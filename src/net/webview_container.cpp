@@ -151,7 +151,6 @@ SDL_Surface* surfaceOf(litehtml::uint_ptr hdc) { return reinterpret_cast<SDL_Sur
 
 struct SurfaceContainer::PageFont {
   TTF_Font* ttf = nullptr;
-  int pixels = 0, weight = 400, style = 0;  // for the fonts of characters that `ttf` lacks
   int ascent = 0;
   int descent = 0;
   bool overline = false;
@@ -317,9 +316,6 @@ litehtml::uint_ptr SurfaceContainer::create_font(const litehtml::tchar_t* faceNa
   font->italic = italic == litehtml::fontStyleItalic;
   font->style = style;
   font->overline = (decoration & litehtml::font_decoration_overline) != 0;
-  font->pixels = size;
-  font->weight = weight;
-  font->style = font->ttf ? TTF_GetFontStyle(font->ttf) : style;
   if (font->ttf) {
     font->ascent = TTF_FontAscent(font->ttf);
     font->descent = -TTF_FontDescent(font->ttf);
@@ -343,7 +339,7 @@ int SurfaceContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_p
   const auto* font = reinterpret_cast<const PageFont*>(hFont);
   if (!font || !font->ttf || !text || !*text) return 0;
   int width = 0;
-  for (const FontCache::Piece& piece : fonts_.pieces(font->ttf, text, font->pixels, font->weight, font->style)) {
+  for (const FontCache::Piece& piece : fonts_.pieces(font->ttf, text, font->size, font->weight, TTF_GetFontStyle(font->ttf))) {
     int w = 0, h = 0;
     if (TTF_SizeUTF8(piece.font, piece.text.c_str(), &w, &h) == 0) width += w;
   }
@@ -367,7 +363,7 @@ void SurfaceContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
   // Every piece stands on the word's baseline, whichever font draws it.
   const int baseline = pos.bottom() - font->descent;
   int x = pos.x;
-  for (const FontCache::Piece& piece : fonts_.pieces(font->ttf, text, font->pixels, font->weight, font->style)) {
+  for (const FontCache::Piece& piece : fonts_.pieces(font->ttf, text, font->size, font->weight, TTF_GetFontStyle(font->ttf))) {
     SDL_Surface* glyphs =
         TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), SDL_Color{color.red, color.green, color.blue, 255});
     if (!glyphs) continue;

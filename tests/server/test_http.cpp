@@ -418,9 +418,9 @@ TEST_P(ScoreServer, TakesTheLongestAddressTheGameSends) {
   const auto rows = table_rows(net::httpGet(net::rankingUrl(base, reply->key)));
   const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
   ASSERT_NE(own, rows.end());
-  EXPECT_EQ(own->titles[3], longest);
-  EXPECT_TRUE(own->cells[3].ends_with("\u2026"));
-  EXPECT_LT(own->cells[3].size(), 40u);
+  EXPECT_EQ(own->titles[4], longest);
+  EXPECT_TRUE(own->cells[4].ends_with("\u2026"));
+  EXPECT_LT(own->cells[4].size(), 40u);
 
   const net::HttpReply refused = net::httpFetch(net::submitUrl(base, 1234560, "Ann", longest + "b"));
   EXPECT_EQ(refused.status, 400);
