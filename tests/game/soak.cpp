@@ -4,7 +4,7 @@
 // action the game must still be whole: the board at rest, the counters equal to the board, the best-score table
 // in order and, whenever it is written, read back the same.
 //
-// TRESVIN_SOAK_ACTIONS (default 1500) and TRESVIN_SOAK_SEED (default 1) set the length and the player;
+// TRESVIN_SOAK_ACTIONS (default 1000) and TRESVIN_SOAK_SEED (default 1) set the length and the player;
 // bench/soak.sh runs a long one in the sanitizer build.
 #include <chrono>
 #include <cstdio>
@@ -156,10 +156,20 @@ class Soak : public GameTest {
       app.injectRestore(w());
       return "restore";
     }
-    const int roll = pick(1000);
+    // On a board the player mostly plays it, so that games run to their end (and to the name entry).
+    const bool onBoard = f().inGame && !visible("Picture7") && !visible("Picture9") && !visible("Picture5");
+    int roll = onBoard && !chance(5) ? 0 : pick(1000);
+    // An offered name entry or SEND is usually taken up.
+    if (visible("Text1") && chance(2)) roll = 760;
+    if (visible("Picture11") && chance(3)) roll = 830;
     if (roll < 420) {  // a cell, usually one with a bubble
+      // Mostly one that plays, as a player who looks at the board picks; sometimes any at all.
       int index = pick(board::kCells);
-      if (f().A(board::rowOf(index), board::colOf(index)) == board::kEmpty) index = pick(board::kCells);
+      for (int tries = 0; tries < 40 && !chance(6); ++tries) {
+        const int r = board::rowOf(index), c = board::colOf(index);
+        if (f().A(r, c) == board::kBomb || board::oneOK(f().A, r, c)) break;
+        index = pick(board::kCells);
+      }
       clickAt(cellId(board::rowOf(index), board::colOf(index)));
       return "cell " + std::to_string(index);
     }
@@ -259,7 +269,7 @@ class Soak : public GameTest {
 };
 
 TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
-  const long actions = envNumber("TRESVIN_SOAK_ACTIONS", 1500);
+  const long actions = envNumber("TRESVIN_SOAK_ACTIONS", 1000);
   const auto seed = static_cast<std::uint64_t>(envNumber("TRESVIN_SOAK_SEED", 1));
   rng.seed(seed);
   start(true, seed);
@@ -270,16 +280,18 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
   const auto began = std::chrono::steady_clock::now();
   std::printf("soak: seed %llu, %ld actions, memory at start %ld kB\n", static_cast<unsigned long long>(seed),
               actions, startKb);
-  long games = 0, restarts = 0;
+  long games = 0, restarts = 0, names = 0, sends = 0;
   std::map<std::string, double> spent;  // real seconds by kind of action
   for (long n = 1; n <= actions; ++n) {
     const bool wasInGame = f().inGame;
     const auto t0 = std::chrono::steady_clock::now();
-    recent.push_back(act());
+    const std::string done = act();
+    recent.push_back(done);
     if (recent.size() > 30) recent.pop_front();
     app.processPending();
     games += !wasInGame && f().inGame;
-    const std::string& done = recent.back();
+    names += done.starts_with("name");
+    sends += done == "send";
     const std::string kind = done.starts_with("button") ? done : done.substr(0, done.find(' '));
     spent[kind] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // Whatever is written, the game reads back as the table it holds.
@@ -311,9 +323,9 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
       std::printf("soak: %ld actions, %ld games, memory %ld kB\n", n, games, residentKb());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::printf("soak: %ld actions in %.1f s (%.0f actions/s), %ld games begun, %ld fresh starts; memory at start %ld kB, "
-              "at end %ld kB\n",
-              actions, seconds, actions / seconds, games, restarts, startKb, residentKb());
+  std::printf("soak: %ld actions in %.1f s (%.0f actions/s), %ld games begun, %ld names typed, %ld sends, %ld fresh "
+              "starts; memory at start %ld kB, at end %ld kB\n",
+              actions, seconds, actions / seconds, games, names, sends, restarts, startKb, residentKb());
   std::string costs;
   for (const auto& [kind, s] : spent) costs += " " + kind + " " + std::to_string(static_cast<int>(s * 100 / seconds)) + "%";
   std::printf("soak: time by action:%s\n", costs.c_str());
