@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: bench/fuzz.sh SECONDS [NAME_REGEX]}
 only=${2:-.}
 build=${FUZZ_BUILD:-build-fuzz}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)  # absolute: a target may change its working folder
 clangxx=$(command -v clang++-14 || command -v clang++ || true)
 clang=$(command -v clang-14 || command -v clang || true)
 [ -n "$clangxx" ] && [ -n "$clang" ] || { echo "clang is needed (scripts/setup.sh installs clang-14)" >&2; exit 2; }
@@ -32,20 +34,21 @@ while IFS=$'\t' read -r name exe max_len seeds; do
   log=$build/fuzz/logs/$name.log
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   read -r -a seed_dirs <<<"$seeds"
+  began=$SECONDS
   set +e
   "$exe" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus" "${seed_dirs[@]}" >"$log" 2>&1
+    -artifact_prefix="$findings/" "$corpus" "${seed_dirs[@]}" </dev/null >"$log" 2>&1
   rc=$?
   set -e
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)
-  took=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)
-  used=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' | tail -n 1)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  took=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  used=$((SECONDS - began))
   if [ "$rc" -eq 0 ]; then
     result="no finding"
   else
     result="FINDING (exit $rc): see $log and $findings/"
     status=1
   fi
-  printf '%-16s %14s %8s %10s  %s\n' "$name" "${runs:-?}" "${used:-$seconds}" "${took:-?}" "$result"
+  printf '%-16s %14s %8s %10s  %s\n' "$name" "${runs:-?}" "$used" "${took:-?}" "$result"
 done <"$build/fuzz/targets.tsv"
 exit $status
