@@ -280,6 +280,7 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
   const auto began = std::chrono::steady_clock::now();
   std::printf("soak: seed %llu, %ld actions, memory at start %ld kB\n", static_cast<unsigned long long>(seed),
               actions, startKb);
+  std::fflush(stdout);
   long games = 0, restarts = 0, names = 0, sends = 0;
   std::map<std::string, double> spent;  // real seconds by kind of action
   for (long n = 1; n <= actions; ++n) {
@@ -319,8 +320,12 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
              << f().A.toString() << "\nlast actions:\n"
              << log;
     }
-    if (actions >= 100000 && n % (actions / 10) == 0)
-      std::printf("soak: %ld actions, %ld games, memory %ld kB\n", n, games, residentKb());
+    if (actions >= 20000 && n % (actions / 20) == 0) {
+      const double sofar = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      std::printf("soak: %ld actions in %.0f s, %ld games, %ld names, %ld sends, memory %ld kB\n", n, sofar, games, names,
+                  sends, residentKb());
+      std::fflush(stdout);
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("soak: %ld actions in %.1f s (%.0f actions/s), %ld games begun, %ld names typed, %ld sends, %ld fresh "
