@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Random play for ACTIONS actions in the sanitizer build (build-asan/): the real game window headless under the
-# virtual clock, every invariant checked after every action. Prints actions per second and the memory at start,
-# every tenth of the way (for long runs) and at the end; exits non-zero on a broken invariant or a sanitizer
+# virtual clock, every invariant checked after every action. Prints actions per second and the memory at start
+# and at the end; exits non-zero on a broken invariant or a sanitizer
 # report. Progress every twentieth of the way for runs of 20,000 actions or more.   bench/soak.sh ACTIONS [SEED]
 set -euo pipefail
 cd "$(dirname "$0")/.."
