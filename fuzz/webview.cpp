@@ -20,6 +20,8 @@ namespace {
 constexpr int kW = 452, kH = 437;  // the game's page view
 litehtml::context* context = nullptr;
 SDL_Surface* canvas = nullptr;
+// One container for the whole run, as the view keeps one across its pages (with its fonts).
+SurfaceContainer* container = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,6 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   context = new litehtml::context();
   context->load_master_stylesheet(std::string(defaultStylesheet()).c_str());
   canvas = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  container = new SurfaceContainer(kW, kH);
+  container->setHooks({[](const std::string&) {}, [](const std::string&, SurfaceContainer::Resource) {}});
   return 0;
 }
 
@@ -37,17 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (html.empty() || nestingDepth(html) > kMaxNestingDepth) return 0;  // the view shows its notice instead
 
   const std::string page = "http://127.0.0.1:8765/Tresvin/internet-score-ranking.php";
-  SurfaceContainer container(kW, kH);
-  container.setHooks({[](const std::string&) {}, [](const std::string&, SurfaceContainer::Resource) {}});
-  container.startPage(page);
-  container.addStylesheet("http://127.0.0.1:8765/Tresvin/style.css", css);
+  container->forgetResources();
+  container->startPage(page);
+  container->addStylesheet("http://127.0.0.1:8765/Tresvin/style.css", css);
   const std::string withSheet = "<link rel=\"stylesheet\" href=\"style.css\">" + html;
-  auto doc = litehtml::document::createFromUTF8(withSheet.c_str(), &container, context);
+  auto doc = litehtml::document::createFromUTF8(withSheet.c_str(), container, context);
   if (!doc) return 0;
   doc->render(kW);
   doc->render(kW - 8);  // again, narrower, as for a scroll bar
-  container.paint(*doc, canvas, SDL_Rect{0, 0, kW, kH}, 0);
-  if (doc->height() > kH) container.paint(*doc, canvas, SDL_Rect{0, 0, kW, kH}, doc->height() - kH);
+  container->paint(*doc, canvas, SDL_Rect{0, 0, kW, kH}, 0);
+  if (doc->height() > kH) container->paint(*doc, canvas, SDL_Rect{0, 0, kW, kH}, doc->height() - kH);
   litehtml::position::vector redraw;
   for (const auto& [x, y] : {std::pair{10, 10}, std::pair{kW / 2, kH / 3}, std::pair{kW - 20, kH - 20}}) {
     doc->on_mouse_over(x, y, x, y, redraw);

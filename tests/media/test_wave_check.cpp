@@ -53,6 +53,10 @@ TEST(PlayableWave, OnlyRiffWaveWithASensibleFormat) {
     std::vector<unsigned char> bytes;
     bool playable;
   };
+  std::vector<unsigned char> longData = wave(1, 44100);
+  longData[longData.size() - 5] = 0xFF;  // the data chunk says 4 GB; the file holds 4 bytes
+  std::vector<unsigned char> noData = wave(1, 44100);
+  noData.resize(noData.size() - 8);
   const Case cases[] = {
       {"mono 44100", wave(1, 44100), true},
       {"stereo 22050", wave(2, 22050), true},
@@ -65,6 +69,8 @@ TEST(PlayableWave, OnlyRiffWaveWithASensibleFormat) {
       {"9 channels", wave(9, 44100), false},
       {"a MIDI file (the mixer would render the whole song)", midi, false},
       {"cut inside the format", cut, false},
+      {"sound longer than the file (the mixer would ask for 4 GB)", longData, false},
+      {"no sound at all", noData, false},
       {"a chunk longer than the file", badChunk, false},
       {"nothing", {}, false},
   };
