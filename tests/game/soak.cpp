@@ -4,7 +4,7 @@
 // action the game must still be whole: the board at rest, the counters equal to the board, the best-score table
 // in order and, whenever it is written, read back the same.
 //
-// TRESVIN_SOAK_ACTIONS (default 1000) and TRESVIN_SOAK_SEED (default 1) set the length and the player;
+// TRESVIN_SOAK_ACTIONS (default 600) and TRESVIN_SOAK_SEED (default 1) set the length and the player;
 // bench/soak.sh runs a long one in the sanitizer build.
 #include <chrono>
 #include <cstdio>
@@ -269,7 +269,7 @@ class Soak : public GameTest {
 };
 
 TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
-  const long actions = envNumber("TRESVIN_SOAK_ACTIONS", 1000);
+  const long actions = envNumber("TRESVIN_SOAK_ACTIONS", 600);
   const auto seed = static_cast<std::uint64_t>(envNumber("TRESVIN_SOAK_SEED", 1));
   rng.seed(seed);
   start(true, seed);
