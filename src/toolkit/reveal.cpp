@@ -37,9 +37,12 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   Window::Impl& wi = window->impl();
   SDL_Renderer* renderer = window->sdlRenderer();
 
-  // The drawing starts from what the screen shows now where the target lies.
+  // The drawing starts from what the screen shows now where the target lies, at the screen's size: each
+  // picture row becomes `scale` screen rows of pixels repeated `scale` times.
+  const int scale = window->scale();
   SDL_Point at = detail::origin(target);
-  Pixels canvas = detail::readFrame(*window, at.x, at.y, target.width(), target.height());
+  Pixels canvas =
+      detail::readScreenFrame(*window, at.x * scale, at.y * scale, target.width() * scale, target.height() * scale);
   if (canvas.width == 0) return;
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                            canvas.width, canvas.height);
@@ -48,12 +51,21 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   wi.revealTexture = texture;
   wi.revealTarget = &target;
 
-  const SDL_Surface* source = picture.data()->surface;
+  // At a scale the picture is enlarged once; each row copy is then `scale` plain row copies.
+  SDL_Surface* big = scale > 1 ? detail::enlarged(picture.data()->surface, scale) : nullptr;
+  if (scale > 1 && big == nullptr) {
+    wi.revealTarget = nullptr;
+    wi.revealTexture = nullptr;
+    SDL_DestroyTexture(texture);
+    return;
+  }
+  const SDL_Surface* source = big != nullptr ? big : picture.data()->surface;
+  const std::size_t rowBytes = static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(scale) * 4;
   auto copyRow = [&](const RowCopy& c) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(source->pixels) +
-                                                              static_cast<std::ptrdiff_t>(c.from) * source->pitch);
-    std::memcpy(canvas.argb.data() + static_cast<std::ptrdiff_t>(c.to) * canvas.width, from,
-                static_cast<std::size_t>(plan.width) * 4);
+                                                              static_cast<std::ptrdiff_t>(c.from) * scale * source->pitch);
+    std::uint32_t* to = canvas.argb.data() + static_cast<std::ptrdiff_t>(c.to) * scale * canvas.width;
+    for (int k = 0; k < scale; ++k) std::memcpy(to + static_cast<std::ptrdiff_t>(k) * canvas.width, from, rowBytes);
   };
 
   int rate = 60;
@@ -85,6 +97,7 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   wi.revealTarget = nullptr;
   wi.revealTexture = nullptr;
   SDL_DestroyTexture(texture);
+  if (big != nullptr) SDL_FreeSurface(big);
   wi.dirty = true;
 }
 
