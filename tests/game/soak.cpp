@@ -1,6 +1,7 @@
 // Random play: the real Form1, headless under the virtual clock, played by a seeded random player that uses every
-// control (the cells, the fourteen command buttons, the panels and their answers, UNDO, the switches, the name
-// entry with any text, SEND, Esc, minimising and restoring, the close request and a fresh start). After every
+// control (the cells by mouse and by keyboard, the fourteen command buttons, the panels and their answers, UNDO,
+// the switches, the name entry with any text, SEND, Esc, minimising and restoring, the close request and a fresh
+// start). After every
 // action the game must still be whole: the board at rest, the counters equal to the board, the best-score table
 // in order and, whenever it is written, read back the same.
 //
@@ -162,6 +163,24 @@ class Soak : public GameTest {
     // An offered name entry or SEND is usually taken up.
     if (visible("Text1") && chance(2)) roll = 760;
     if (visible("Picture11") && chance(3)) roll = 830;
+    if ((roll >= 965 && roll < 970) || (roll < 420 && chance(8))) {  // keyboard play: the cursor, click, undo, the answers
+      static const tk::Key keys[] = {tk::Key::Up,    tk::Key::Down,  tk::Key::Left,     tk::Key::Right,
+                                     tk::Key::Space, tk::Key::Enter, tk::Key::Backspace};
+      static const char* letters[] = {"u", "n", "y", "N", "Y"};
+      std::string what = "key";
+      for (int i = 0, n = 1 + pick(4); i < n; ++i) {
+        if (chance(5)) {
+          const char* letter = letters[pick(5)];
+          app.injectText(w(), letter);
+          what += std::string(" ") + letter;
+        } else {
+          const int k = pick(7);
+          app.injectKey(w(), keys[k]);
+          what += " " + std::to_string(k);
+        }
+      }
+      return what;
+    }
     if (roll < 420) {  // a cell, usually one with a bubble
       // Mostly one that plays, as a player who looks at the board picks; sometimes any at all.
       int index = pick(board::kCells);
