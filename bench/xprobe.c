@@ -5,8 +5,8 @@
  *   xprobe start WATCH_MS PROGRAM [ARGS...]
  *     Runs PROGRAM and prints its pid, then the milliseconds from the exec to the first window mapped on the
  *     screen ("window"), to the first non-black picture in the middle of that window ("picture"), and the
- *     longest time the middle of it then went without changing during the next WATCH_MS ("gap", with the
- *     number of changes seen). The program keeps running.
+ *     longest time the middle of it went without changing during WATCH_MS from its first change ("gap", with
+ *     the number of changes seen and when, in ms from the exec, that longest stretch began). The program keeps running.
  *   xprobe click X Y
  *     Moves the pointer to X Y, lets the picture settle, clicks and prints the milliseconds until the picture
  *     around X Y first changes ("click"), or "click none" when it did not within two seconds.
@@ -118,36 +118,39 @@ static int start(int argc, char** argv) {
   const int x = clampTo(cx - kSpotW / 2, 0, screenW - kSpotW);
   const int y = clampTo(cy - kSpotH / 2, 0, screenH - kSpotH);
 
-  double pictureMs = -1;
-  Spot last = {0, 0, 0};
+  /* From the map on: the first non-black picture, and every change of the middle (a video that fades in from
+   * black changes before it is bright) for WATCH_MS after the first change. */
+  double pictureMs = -1, firstChange = -1, lastChange = -1, longest = 0, longestAt = 0;
+  int changes = 0;
+  Spot last = readSpot(d, root, x, y, kSpotW, kSpotH);
   while (nowMs() - t0 < 20000) {
-    last = readSpot(d, root, x, y, kSpotW, kSpotH);
-    if (last.ok && last.mean > 0.02) {
-      pictureMs = nowMs() - t0;
-      break;
+    const double t = nowMs();
+    if (pictureMs >= 0 && (watchMs <= 0 || (firstChange >= 0 && t - firstChange >= watchMs))) break;
+    Spot s = readSpot(d, root, x, y, kSpotW, kSpotH);
+    if (s.ok && s.mean > 0.02 && pictureMs < 0) {
+      pictureMs = t - t0;
+      printf("picture %.1f\n", pictureMs);
+      fflush(stdout);
+    }
+    if (s.ok && s.hash != last.hash) {
+      if (firstChange < 0) firstChange = t;
+      if (lastChange >= 0 && t - lastChange > longest) {
+        longest = t - lastChange;
+        longestAt = lastChange - t0;
+      }
+      lastChange = t;
+      last = s;
+      ++changes;
     }
     sleepMs(0.5);
   }
-  printf("picture %.1f\n", pictureMs);
-  fflush(stdout);
-  if (pictureMs < 0 || watchMs <= 0) return 0;
-
-  /* The picture goes on changing (the intro): the longest stretch without a change. */
-  double lastChange = nowMs(), longest = 0;
-  int changes = 0;
-  const double until = lastChange + watchMs;
-  while (nowMs() < until) {
-    sleepMs(0.5);
-    Spot s = readSpot(d, root, x, y, kSpotW, kSpotH);
-    if (!s.ok || s.hash == last.hash) continue;
-    const double t = nowMs();
-    if (t - lastChange > longest) longest = t - lastChange;
-    lastChange = t;
-    last = s;
-    ++changes;
+  if (pictureMs < 0) printf("picture -1\n");
+  if (watchMs <= 0 || firstChange < 0) return 0;
+  if (nowMs() - lastChange > longest) {
+    longest = nowMs() - lastChange;
+    longestAt = lastChange - t0;
   }
-  if (nowMs() - lastChange > longest && changes > 0) longest = nowMs() - lastChange;
-  printf("gap %.1f %d\n", longest, changes);
+  printf("gap %.1f %d %.0f\n", longest, changes, longestAt);
   return 0;
 }
 
