@@ -1,13 +1,18 @@
 // The program entry: one copy per desktop, the intro window first, then the game window behind it.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/form2.hpp"
+#include "app/scale_rules.hpp"
 #include "flow/form1.hpp"
 #include "media/audio_engine.hpp"
 #include "net/http_client.hpp"
@@ -25,12 +30,12 @@ std::filesystem::path programFolder() {
   return std::filesystem::current_path(ec);
 }
 
-int proc1() {
+int proc1(int scale) {
   if (tk::anotherCopyRunning("murrix")) {
     tk::systemMessage("Tresvin", "Tresvin is running ...");
     return 0;
   }
-  tk::App app;
+  tk::App app({.scale = scale});
   const std::filesystem::path dir = programFolder();
 
   tresvin::app::Form2 form2(dir, &tresvin::media::AudioEngine::shared());
@@ -65,4 +70,12 @@ int proc1() {
 
 }  // namespace
 
-int main() { return proc1(); }
+int main(int argc, char** argv) {
+  // Large screens get the game enlarged by whole pixels; --scale N or TRESVIN_SCALE=N choose for the player.
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  const tk::Size screen = tk::screenSize();
+  const tresvin::app::ScaleChoice choice =
+      tresvin::app::chooseScale(args, std::getenv("TRESVIN_SCALE"), screen.width, screen.height);
+  if (!choice.warning.empty()) std::fprintf(stderr, "murrix: %s\n", choice.warning.c_str());
+  return proc1(choice.scale);
+}
