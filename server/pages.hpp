@@ -11,8 +11,10 @@ namespace tresvin::server {
 
 // Widest name and address shown in a ranking row, in fixed-pitch columns; longer values are cut with "…" and
 // given whole in the cell's title. The game's web view is 452 pixels wide and cannot break inside a word.
-inline constexpr int name_columns = 15;
-inline constexpr int address_columns = 11;
+// Scores of 10,000,000 and more take up to three more columns than the game's seven digits; these widths leave
+// room for them.
+inline constexpr int name_columns = 14;
+inline constexpr int address_columns = 9;
 
 // A score as the game shows it, the last seven characters of "00000" followed by its digits, for scores below
 // 10,000,000; larger scores in all their digits.

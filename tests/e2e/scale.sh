@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game on a 2560 x 1600 screen, real window under Xvfb with openbox, driven by xdotool: first at --scale 1,
+# The game on a 2560 x 1600 screen, real window under its own Xvfb with openbox, driven by xdotool: first at --scale 1,
 # then at the scale it chooses itself (2). At 2 the window is 1280 x 960 and centred, the title and the dealt
 # board show the same colours as at 1 with every logical pixel a 2 x 2 block (no blur), and a key press pops a
 # group. Leaves crops of the ready screen at both scales in the shots folder for a person to compare.
@@ -9,13 +9,22 @@ exe=$1
 run=$2
 shots=$3
 mkdir -p "$shots"
+# An X server of its own on a free display number, as large as a large screen.
+W=2560
+H=1600
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do grep -q . "$display_file" && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$display_file")
+rm -f "$display_file"
+[ "$DISPLAY" != ":" ] || { kill $xvfb; echo "FAIL: Xvfb did not start" >&2; exit 1; }
 . "$(dirname "$0")/lib.sh"
+trap 'cleanup; kill $xvfb 2>/dev/null || true' EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-W=2560
-H=1600
 shot() { import -window root "$shots/$1.png"; }
 mean() { convert "$shots/$1.png" -crop "$2x$3+$4+$5" +repage -format "%[fx:mean]" info:; }
 bright() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }

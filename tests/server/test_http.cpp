@@ -281,6 +281,8 @@ TEST_P(ScoreServer, HostileNamesAreStoredAndShownExactly) {
       "x'; DROP TABLE scores;--",
       "Robert\"); DELETE FROM scores;--",
       "100% <b>bold</b>",
+      "back\\slash {a,b} \"q\"",
+      "NULL",
   };
   std::vector<std::string> keys;
   std::vector<std::pair<std::string, std::string>> expected;  // name and address as stored

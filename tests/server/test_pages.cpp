@@ -74,10 +74,10 @@ TEST(ServerPages, RankingEscapesAndCutsValues) {
       {entry(1, 1, 9, "<script>alert(1)</script>", "\"'><img src=x>"), entry(2, 2, 8, "Tom & Jerry")}, std::nullopt);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<img"), std::string::npos);
-  // Cut to 15 columns, the whole name in the title.
-  EXPECT_NE(page.find("<td title=\"&lt;script&gt;alert(1)&lt;/script&gt;\">&lt;script&gt;alert(\u2026</td>"),
+  // Cut to 14 columns (the name) and 9 (the address), the whole value in the title.
+  EXPECT_NE(page.find("<td title=\"&lt;script&gt;alert(1)&lt;/script&gt;\">&lt;script&gt;alert\u2026</td>"),
             std::string::npos);
-  EXPECT_NE(page.find("<td title=\"&quot;&#39;&gt;&lt;img src=x&gt;\">&quot;&#39;&gt;&lt;img sr\u2026</td>"),
+  EXPECT_NE(page.find("<td title=\"&quot;&#39;&gt;&lt;img src=x&gt;\">&quot;&#39;&gt;&lt;img \u2026</td>"),
             std::string::npos);
   EXPECT_NE(page.find("<td>Tom &amp; Jerry</td>"), std::string::npos);
 }
