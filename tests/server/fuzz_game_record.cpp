@@ -30,16 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One binary form for each record.
     const auto again = board::encodeRecord(*decoded.record);
     require(again && *again == bytes);
-    const board::ReplayResult r = board::replayGame(*decoded.record, limits);
-    require(r.over == r.reason.empty());
-    require(r.levels <= limits.maxLevels && r.moves <= limits.maxActions);
   }
 
   // base64url: what decodes encodes back to the same text.
   if (const auto raw = board::base64urlDecode(bytes)) require(board::base64urlEncode(*raw) == bytes);
 
+  // The server's whole check: base64url, the decoder and the replay.
   const server::GameCheck check = server::check_game(board::base64urlEncode(bytes), 0, limits);
   require((check.verdict == server::GameVerdict::Verified) == check.reason.empty());
   require(check.reason.find('\n') == std::string::npos);
+  require(decoded.record.has_value() || check.verdict == server::GameVerdict::Refused);
+  const board::ReplayResult& r = check.replay;
+  require(r.over == (check.verdict != server::GameVerdict::Refused));
+  require(r.levels <= limits.maxLevels && r.moves <= limits.maxActions);
   return 0;
 }
