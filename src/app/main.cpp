@@ -1,9 +1,11 @@
 // The program entry: one copy per desktop, the intro window first, then the game window behind it.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "app/form2.hpp"
+#include "assets/embedded.hpp"
 #include "flow/form1.hpp"
 #include "media/audio_engine.hpp"
 #include "net/http_client.hpp"
@@ -21,9 +23,27 @@ std::filesystem::path programFolder() {
   return std::filesystem::current_path(ec);
 }
 
+// Another copy runs: its message comes up in front of everything and stays there until it is answered (the
+// running copy says when it has taken the front); then the running copy comes forward, restored when it was
+// minimised, as the player who started the game again expects.
+void sayAlreadyRunning() {
+  constexpr const char* kTitle = "Tresvin";
+  constexpr const char* kMessage = "Tresvin is running ...";
+  tk::RunningCopy running("murrix");
+  try {
+    tk::App app;
+    tk::systemMessage(kTitle, kMessage, tk::Picture::fromPng(tresvin::assets::picture("icon/64")),
+                      [&running](tk::Window& message) { running.whenMessageBehind([&message] { message.activate(); }); });
+    running.stopHearing();
+  } catch (const std::exception&) {
+    tk::systemMessage(kTitle, kMessage);  // no display: on standard error
+  }
+  running.comeForward();
+}
+
 int proc1() {
   if (tk::anotherCopyRunning("murrix")) {
-    tk::systemMessage("Tresvin", "Tresvin is running ...");
+    sayAlreadyRunning();
     return 0;
   }
   tk::App app;
@@ -45,6 +65,15 @@ int proc1() {
   form1.window().setVisible(true);
   form2.window().keepBehind(form1.window());
   form2.window().onClose = form1.window().onClose;
+
+  // A later copy's message was answered: the game comes forward as the task bar brings it, restored when it
+  // was minimised (its resize handling shows the backdrop and plays the music). During the intro the intro
+  // stays in front.
+  tk::LaterCopies laterCopies("murrix", [&form1] {
+    tk::Window& game = form1.window();
+    if (game.windowState() == tk::WindowState::Minimized) game.setWindowState(tk::WindowState::Normal);
+    if (form1.Picture2(5).visible()) game.activate();
+  });
 
   app.run();
   return 0;
