@@ -684,10 +684,9 @@ void App::Impl::windowEvent(Window& window, const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       call(activated);
       // A clicked backdrop comes to the front: put the game window back over it.
-      if (window.front_ != nullptr && !window.topmost_ && window.front_->visible() &&
-          window.front_->state_ == WindowState::Normal) {
-        window.front_->raise();
-        // Once the front window has taken the focus (the window manager restacks a window that loses it), the
+      if (window.front_ != nullptr && !window.topmost_) {
+        if (window.front_->visible() && window.front_->state_ == WindowState::Normal) window.front_->raise();
+        // Once another window has the focus (the window manager restacks a window when it loses it), the
         // backdrop goes back beneath the other programs' windows that the click put it over.
         window.impl().lowerOnFocusLost = true;
       }
