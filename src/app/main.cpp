@@ -32,8 +32,9 @@ void sayAlreadyRunning() {
   tk::RunningCopy running("murrix");
   try {
     tk::App app;
-    tk::systemMessage(kTitle, kMessage, tk::Picture::fromPng(tresvin::assets::picture("icon/64")),
-                      [&running](tk::Window& message) { running.whenMessageBehind([&message] { message.activate(); }); });
+    tk::systemMessage(
+        kTitle, kMessage, tk::Picture::fromPng(tresvin::assets::picture("icon/64")),
+        [&running](tk::Window& message) { running.whenMessageBehind([&message] { message.activate(); }); });
     running.stopHearing();
   } catch (const std::exception&) {
     tk::systemMessage(kTitle, kMessage);  // no display: on standard error

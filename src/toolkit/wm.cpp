@@ -53,8 +53,8 @@ void setAbove(SDL_Window* window, bool on) {
   X11Window w = x11(window);
   if (w.display == nullptr) return;
   // Action 1 adds, 0 removes; the source 1 is an application.
-  tellWindowManager(w, "_NET_WM_STATE", on ? 1 : 0, static_cast<long>(XInternAtom(w.display, "_NET_WM_STATE_ABOVE", False)),
-                    0, 1);
+  tellWindowManager(w, "_NET_WM_STATE", on ? 1 : 0,
+                    static_cast<long>(XInternAtom(w.display, "_NET_WM_STATE_ABOVE", False)), 0, 1);
 #else
   (void)window;
   (void)on;
