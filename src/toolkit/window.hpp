@@ -80,7 +80,7 @@ class Window : public Container {
   void create(const std::string& title, int width, int height, bool backdrop);
   // Runs a while after a minimise request: a window that the window system still shows is normal.
   void confirmMinimized();
-  static constexpr int kMinimizeConfirmMs = 1500;
+  static constexpr int kMinimizeConfirmMs = 2000;
   SDL_Window* sdlWindow_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::uint32_t id_ = 0;
