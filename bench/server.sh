@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Benchmark of the score server: wrk against 127.0.0.1, keep-alive, each run bounded in time. The ranking page
 # and submissions on SQLite and on PostgreSQL (a throw-away cluster with PostgreSQL's normal durability), and
-# the same ranking page served as a static file by nginx for scale. Prints a Markdown table; stops by itself
-# after about 5 x DURATION seconds plus set-up.
+# the same ranking page served as a static file by nginx for scale. Then the same stores holding ROWS results
+# (1,000,000 by default, made in the first version's schema, which the server migrates at start): submissions of
+# a random score and of 0 (the lowest), and the page with `mc` of the lowest and of a middle entry. With
+# BASELINE=path/to/an/earlier/tresvin-server those cases run for that server too, on a copy of the same data,
+# side by side in the same run (the machine is shared: compare the ratios). Prints Markdown tables; stops by
+# itself after about (5 + 8 or 16) x DURATION seconds plus set-up (seeding and migrating take a minute or two).
 #
-#   bench/server.sh [BUILD_DIR]      default build; DURATION (10 s), CONNECTIONS (32), THREADS (2) for wrk
+#   bench/server.sh [BUILD_DIR]      default build; DURATION (10 s), CONNECTIONS (32), THREADS (2) for wrk,
+#                                    ROWS (1000000), BASELINE (none)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -12,6 +17,8 @@ server=$PWD/$build/run/tresvin-server
 duration=${DURATION:-10}
 connections=${CONNECTIONS:-32}
 wrk_threads=${THREADS:-2}
+rows=${ROWS:-1000000}
+baseline=${BASELINE:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/tresvin-bench.XXXXXX")
 chmod 755 "$work"
 pids=()
@@ -37,9 +44,9 @@ http_get() {
 # Starts tresvin-server on a free port with the database given; sets $port.
 start_server() {
   local log=$work/server-$RANDOM.log
-  "$server" --listen 127.0.0.1:0 --database "$1" --rate-limit 0 --threads "$connections" 2>"$log" &
+  "${use_server:-$server}" --listen 127.0.0.1:0 --database "$1" --rate-limit 0 --threads "$connections" 2>"$log" &
   pids+=($!)
-  for _ in $(seq 300); do
+  for _ in $(seq 3000); do  # migrating a million results takes a while
     port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log")
     [ -n "$port" ] && return 0
     sleep 0.1
@@ -62,6 +69,14 @@ seed() {
     http_get "$1" "/Tresvin/submit-score.php?score=$((RANDOM * 60 + i))&name=Player%20$i&address=Town%20$i" >/dev/null
   done
 }
+
+cat >"$work/submit0.lua" <<'LUA'
+local n = 0
+request = function()
+  n = n + 1
+  return wrk.format("GET", "/Tresvin/submit-score.php?score=0&name=Zero%20" .. n .. "&address=Here")
+end
+LUA
 
 cat >"$work/submit.lua" <<'LUA'
 local n = 0
@@ -89,11 +104,52 @@ measure() {
   p50=$(to_ms "$(awk '$1 == "50%" {print $2}' <<<"$out")")
   p99=$(to_ms "$(awk '$1 == "99%" {print $2}' <<<"$out")")
   non2xx=$(awk '/Non-2xx or 3xx responses:/ {print $NF}' <<<"$out")
-  socket=$(awk -F'[ ,]+' '/Socket errors:/ {print $4 + $6 + $8 + $10}' <<<"$out")
+  # connect, read, write and timeout errors (wrk prints the line only when there were any)
+  socket=$(awk '/Socket errors:/ {n = 0; for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+,?$/) n += $i; print n}' <<<"$out")
   printf '| %s | %s | %s | %s | %s |\n' "$what" "$rps" "$p50" "$p99" "$((${non2xx:-0} + ${socket:-0}))"
 }
 
+# The key of result i in the seeded data; the last one has the score 0, the lowest of all.
+seed_key() { printf '%032x' "$1"; }
+
+# The cases at ROWS results, for the server given as $1 (a label) against the database $2.
+measure_million() {
+  local label=$1
+  start_server "$2"
+  local base=http://127.0.0.1:$port
+  measure "$label: page ?mc= lowest entry" "$base/Tresvin/internet-score-ranking.php?mc=$(seed_key "$rows")"
+  measure "$label: page ?mc= middle entry" "$base/Tresvin/internet-score-ranking.php?mc=$(seed_key $((rows / 2)))"
+  measure "$label: submissions, random score" "$base/" "$work/submit.lua"
+  measure "$label: submissions, score 0" "$base/" "$work/submit0.lua"
+  stop_server
+}
+
+# ROWS results as the first version of the server stored them: random scores, the last one 0.
+million_sql() {
+  local series=$1
+  cat <<SQL
+CREATE TABLE scores (id $2 PRIMARY KEY, key TEXT NOT NULL UNIQUE, score INTEGER NOT NULL CHECK (score >= 0),
+  name TEXT NOT NULL, address TEXT NOT NULL, client TEXT NOT NULL, created $3 NOT NULL);
+CREATE INDEX scores_rank ON scores (score DESC, id);
+$series
+INSERT INTO scores SELECT i, $4, CASE WHEN i = $rows THEN 0 ELSE $5 END, 'Player ' || i, 'Town', '192.0.2.1',
+  1700000000 FROM n;
+SQL
+}
+
 # The PostgreSQL runs, inside the cluster that with-postgres.sh starts for them (see below).
+if [ "${2:-}" = --postgres-million ]; then
+  pg="host=$TRESVIN_TEST_PG_HOST port=$TRESVIN_TEST_PG_PORT user=postgres"
+  psql "$pg dbname=postgres" -q -c "CREATE DATABASE million_a" >/dev/null
+  million_sql "WITH n(i) AS (SELECT generate_series(1, $rows))" bigserial bigint "lpad(to_hex(i), 32, '0')" \
+    "(random() * 3000000)::int + 1" | psql "$pg dbname=million_a" -q -v ON_ERROR_STOP=1 >/dev/null
+  psql "$pg dbname=million_a" -q -c "SELECT setval('scores_id_seq', $rows)" -c "VACUUM ANALYZE scores" >/dev/null
+  psql "$pg dbname=postgres" -q -c "CREATE DATABASE million_b TEMPLATE million_a" >/dev/null
+  measure_million "PostgreSQL $rows" "$pg dbname=million_a"
+  if [ -n "$baseline" ]; then use_server=$baseline measure_million "PostgreSQL $rows, baseline" "$pg dbname=million_b"; fi
+  exit 0
+fi
+
 if [ "${2:-}" = --postgres-part ]; then
   start_server "host=$TRESVIN_TEST_PG_HOST port=$TRESVIN_TEST_PG_PORT user=postgres dbname=postgres"
   seed "$port"
@@ -143,3 +199,18 @@ nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g
 pids+=($!)
 for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.1; done
 measure "nginx: the same page, static" "http://127.0.0.1:$nginx_port/ranking.html"
+kill "${pids[-1]}"
+wait "${pids[-1]}" 2>/dev/null || true
+unset 'pids[-1]'
+
+echo
+echo "With $rows results$([ -n "$baseline" ] && echo ", this build and the baseline $baseline"):"
+echo
+echo "| Case | Requests/s | p50 (ms) | p99 (ms) | Errors |"
+echo "|---|---:|---:|---:|---:|"
+million_sql "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)" INTEGER INTEGER \
+  "printf('%032x', i)" "abs(random()) % 3000000 + 1" | sqlite3 "$work/million.sqlite"
+cp "$work/million.sqlite" "$work/million-baseline.sqlite"
+measure_million "SQLite $rows" "sqlite:$work/million.sqlite"
+if [ -n "$baseline" ]; then use_server=$baseline measure_million "SQLite $rows, baseline" "sqlite:$work/million-baseline.sqlite"; fi
+TRESVIN_PG_DURABLE=1 tests/server/with-postgres.sh "$0" "$build" --postgres-million

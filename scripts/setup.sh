@@ -19,7 +19,7 @@ PLAY_PACKAGES=(
 TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
-  xvfb openbox xdotool x11-utils imagemagick sox ffmpeg wrk nginx-light
+  xvfb openbox xdotool x11-utils imagemagick sox ffmpeg wrk nginx-light libxfixes-dev
   chromium
   clang libclang-rt-14-dev
 )

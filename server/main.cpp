@@ -77,15 +77,18 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Store> store;
   try {
-    store = open_store(database);
+    store = open_store(database, [](std::string_view warning) {
+      write_stderr(utc_text(std::chrono::system_clock::now()) + " warning: " + std::string(warning) + "\n");
+    });
   } catch (const std::exception& e) {
     say(e.what());
     return 1;
   }
 
-  HttpServer server;
   const int threads = o.threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  ConnectionLimits limits;
+  limits.workers = threads;
+  HttpServer server(limits);
   Service service(*store, ServiceSettings{o.contact, o.rate_limit, o.trusted_proxies}, write_stderr);
   service.install(server);
 

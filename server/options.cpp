@@ -51,7 +51,8 @@ The Tresvin score server and web site.
                          keep passwords out of it: libpq reads ~/.pgpass or $PGPASSFILE
   --contact TEXT         e-mail or web address shown on /contact-us.html
   --rate-limit N         submissions a minute per client address (default 10, 0 = no limit)
-  --threads N            worker threads, one connection each at a time (default 32)
+  --threads N            worker threads that answer requests (default 32); idle and slow
+                         connections wait without one
   --trusted-proxy ADDR   a reverse proxy whose X-Forwarded-For header names the client
                          (may be given more than once)
   --help                 show this help and exit

@@ -8,7 +8,10 @@
 namespace tresvin::server {
 
 std::string displayed_score(std::int32_t score) {
-  const std::string padded = "00000" + std::to_string(score);
+  // The game cuts longer scores to seven digits; a ranking must not, or rank 1 could look lower than rank 2.
+  const std::string digits = std::to_string(score);
+  if (digits.size() > 7) return digits;
+  const std::string padded = "00000" + digits;
   return padded.substr(padded.size() > 7 ? padded.size() - 7 : 0);
 }
 

@@ -14,7 +14,8 @@ namespace tresvin::server {
 inline constexpr int name_columns = 15;
 inline constexpr int address_columns = 11;
 
-// A score as the game shows it: the last seven characters of "00000" followed by its digits.
+// A score as the game shows it, the last seven characters of "00000" followed by its digits, for scores below
+// 10,000,000; larger scores in all their digits.
 std::string displayed_score(std::int32_t score);
 // The UTC date of a time in seconds since 1970, as yyyy-mm-dd.
 std::string date_text(std::int64_t time);

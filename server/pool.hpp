@@ -19,6 +19,11 @@ class Pool {
     Lease(Pool& pool, std::unique_ptr<Connection> c) : pool_(pool), c_(std::move(c)) {}
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
+    Lease& operator=(Lease&& other) noexcept {
+      if (c_) pool_.put(std::move(c_));
+      c_ = std::move(other.c_);
+      return *this;
+    }
     ~Lease() {
       if (c_) pool_.put(std::move(c_));
     }
@@ -44,6 +49,9 @@ class Pool {
     }
     return Lease(*this, make_());
   }
+
+  // A new connection, never an idle one (make may throw).
+  Lease take_new() { return Lease(*this, make_()); }
 
   // Hands in a connection made outside the pool (the one that created the schema, say).
   void put(std::unique_ptr<Connection> c) {

@@ -1,6 +1,7 @@
 #include "server/postgres_store.hpp"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 
@@ -8,9 +9,16 @@ namespace tresvin::server {
 
 namespace {
 
-// Taken by every process that creates the schema, so that two starting side by side do not collide.
+// Taken by every process that creates or updates the schema, so that two starting side by side do not collide.
+// Version 1 adds the verified flag and the rank counts: rank_counts holds, for each level L (0, 4, ..., 28: one
+// per hex digit) and each verified flag, how many results have score >> L equal to the bucket. The results above
+// a score s are those that first differ from s in the digit at some level L and have a higher digit there: the
+// buckets (s >> L) + 1 to (s >> L) | 15 of that level. So a rank reads at most 8 short ranges (and an add writes
+// 8 counts) however many results there are. Triggers keep the counts, also through changes made by hand.
+// Notices ("already exists, skipping") are of no interest here.
 constexpr const char* schema = R"(
 BEGIN;
+SET LOCAL client_min_messages = warning;
 SELECT pg_advisory_xact_lock(7712034419);
 CREATE TABLE IF NOT EXISTS scores (
   id bigserial PRIMARY KEY,
@@ -19,37 +27,97 @@ CREATE TABLE IF NOT EXISTS scores (
   name text NOT NULL,
   address text NOT NULL,
   client text NOT NULL,
-  created bigint NOT NULL
+  created bigint NOT NULL,
+  verified boolean NOT NULL DEFAULT false
 );
+ALTER TABLE scores ADD COLUMN IF NOT EXISTS verified boolean NOT NULL DEFAULT false;
 CREATE INDEX IF NOT EXISTS scores_rank ON scores (score DESC, id);
+CREATE INDEX IF NOT EXISTS scores_verified_rank ON scores (verified, score DESC, id);
+CREATE TABLE IF NOT EXISTS rank_counts (
+  level integer NOT NULL,
+  bucket integer NOT NULL,
+  verified boolean NOT NULL,
+  n bigint NOT NULL,
+  PRIMARY KEY (level, bucket, verified)
+);
+-- The counts' statements are written out here rather than in an SQL function: PL/pgSQL keeps their plans, and
+-- one plan for all values does (planning each time again would cost more than the statements).
+CREATE OR REPLACE FUNCTION tresvin_counted() RETURNS trigger LANGUAGE plpgsql
+SET plan_cache_mode = force_generic_plan AS $$
+BEGIN
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN
+    INSERT INTO rank_counts (level, bucket, verified, n)
+      SELECT l, OLD.score >> l, OLD.verified, -1 FROM generate_series(0, 28, 4) l
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n - 1;
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    INSERT INTO rank_counts (level, bucket, verified, n)
+      SELECT l, NEW.score >> l, NEW.verified, 1 FROM generate_series(0, 28, 4) l
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n + 1;
+  END IF;
+  RETURN NULL;
+END $$;
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT FROM pg_trigger WHERE tgname = 'scores_counted' AND tgrelid = 'scores'::regclass) THEN
+    DELETE FROM rank_counts;
+    INSERT INTO rank_counts (level, bucket, verified, n)
+      SELECT l, score >> l, verified, count(*) FROM scores, generate_series(0, 28, 4) l GROUP BY 1, 2, 3;
+    CREATE TRIGGER scores_counted AFTER INSERT OR DELETE OR UPDATE OF score, verified ON scores
+      FOR EACH ROW EXECUTE FUNCTION tresvin_counted();
+  END IF;
+END $$;
+-- Adds a result and returns its rank. Adds take turns on a lock held to the end of their transaction, and
+-- each statement here sees all that committed before it, so every add counts every add before it: ranks are
+-- those of arrival order whatever the number of server processes. The new result is the last of its score.
+-- The commit does not wait for the disk, so that the lock is not held through a flush (which would let only
+-- a few hundred adds a second through); the caller makes it durable afterwards with tresvin_flush.
+CREATE OR REPLACE FUNCTION tresvin_add(k text, s integer, nm text, addr text, cl text, t bigint, v boolean,
+                                       only_verified boolean) RETURNS bigint LANGUAGE plpgsql
+SET plan_cache_mode = force_generic_plan AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(7712034420);
+  PERFORM set_config('synchronous_commit', 'off', true);
+  INSERT INTO scores (key, score, name, address, client, created, verified) VALUES (k, s, nm, addr, cl, t, v);
+  -- Those of its scope with a higher score, and with its score (itself the last of them). Written out here
+  -- rather than in a function of its own, so that PL/pgSQL keeps the plan.
+  RETURN (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 28, 4) l
+          JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s::bigint >> l) + 1 AND ((s >> l) | 15)
+                                AND c.verified >= only_verified)
+       + (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE level = 0 AND bucket = s AND verified >= only_verified);
+END $$;
+-- A small write committed as the server is configured to (synchronously by default): its commit waits for the
+-- log up to itself, and so for every add committed before it. One row per database session, so that sessions
+-- never wait for each other here and their flushes are shared.
+CREATE TABLE IF NOT EXISTS tresvin_flush (pid integer PRIMARY KEY, n bigint NOT NULL);
 COMMIT;
 )";
 
-// The inserted row is not visible to the rest of its own statement: the count covers the results before it.
-constexpr const char* add_sql = R"(
-WITH ins AS (
-  INSERT INTO scores (key, score, name, address, client, created) VALUES ($1, $2, $3, $4, $5, $6)
-  RETURNING id, score)
-SELECT 1 + (SELECT count(*) FROM scores s WHERE s.score > ins.score)
-         + (SELECT count(*) FROM scores s WHERE s.score = ins.score AND s.id < ins.id)
-FROM ins
-)";
+// The inserted row and its rank, in one round trip and one transaction; then the flush that makes it durable.
+constexpr const char* add_sql = "SELECT tresvin_add($1, $2, $3, $4, $5, $6, $7, $8)";
+constexpr const char* flush_sql =
+    "INSERT INTO tresvin_flush (pid, n) VALUES (pg_backend_pid(), 1) "
+    "ON CONFLICT (pid) DO UPDATE SET n = tresvin_flush.n + 1";
 
 // Everything a ranking request reads, in one statement and hence from one snapshot: first the newest id, then
-// the best results unless $3 is still the newest id, then the entry of the key.
+// the best results of the scope ($4: verified only) unless $3 is still the newest id, then the entry of the key
+// when it is in the scope, with its rank from the counts (see the schema) and the equal scores before it.
 constexpr const char* ranking_sql = R"(
 WITH latest AS (SELECT coalesce(max(id), 0) AS v FROM scores)
-SELECT kind, id, score, name, address, created, rank FROM (
-  (SELECT 0 AS kind, v AS id, 0 AS score, '' AS name, '' AS address, 0::bigint AS created, 0::bigint AS rank
+SELECT kind, id, score, name, address, created, verified, rank FROM (
+  (SELECT 0 AS kind, v AS id, 0 AS score, '' AS name, '' AS address, 0::bigint AS created, false AS verified,
+          0::bigint AS rank
    FROM latest)
   UNION ALL
-  (SELECT 1, id, score, name, address, created, 0
-   FROM scores WHERE (SELECT v FROM latest) <> $3 ORDER BY score DESC, id LIMIT $2)
+  (SELECT 1, id, score, name, address, created, verified, 0
+   FROM scores WHERE (SELECT v FROM latest) <> $3 AND verified >= $4 ORDER BY score DESC, id LIMIT $2)
   UNION ALL
-  (SELECT 2, s.id, s.score, s.name, s.address, s.created,
-          1 + (SELECT count(*) FROM scores x WHERE x.score > s.score)
-            + (SELECT count(*) FROM scores x WHERE x.score = s.score AND x.id < s.id)
-   FROM scores s WHERE s.key = $1)
+  (SELECT 2, s.id, s.score, s.name, s.address, s.created, s.verified,
+          1 + (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 28, 4) l
+               JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s.score::bigint >> l) + 1 AND ((s.score >> l) | 15)
+                                     AND c.verified >= $4)::bigint
+            + (SELECT count(*) FROM scores x WHERE x.score = s.score AND x.id < s.id AND x.verified >= $4)
+   FROM scores s WHERE s.key = $1 AND s.verified >= $4)
 ) r ORDER BY kind, score DESC, id
 )";
 
@@ -82,7 +150,7 @@ struct Result {
 struct PostgresStore::Connection {
   PGconn* conn = nullptr;
 
-  explicit Connection(const std::string& conninfo) {
+  Connection(const std::string& conninfo, const StoreWarning* warn) {
     // The connection string comes last so that what it says wins over these defaults.
     const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
     const char* values[] = {"10", "tresvin-server", conninfo.c_str(), nullptr};
@@ -92,13 +160,25 @@ struct PostgresStore::Connection {
       PQfinish(conn);
       throw StoreError("PostgreSQL: cannot connect: " + why);
     }
+    // What the server says besides results goes to the log, not raw to standard error.
+    PQsetNoticeReceiver(conn, &Connection::notice, const_cast<StoreWarning*>(warn));
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() { PQfinish(conn); }
 
+  static void notice(void* arg, const PGresult* res) {
+    const auto* warn = static_cast<const StoreWarning*>(arg);
+    if (!warn || !*warn) return;
+    const char* severity = PQresultErrorField(res, PG_DIAG_SEVERITY);
+    std::string text = std::string("PostgreSQL ") + (severity ? severity : "NOTICE") + ": " +
+                       primary_message(const_cast<PGresult*>(res), nullptr);
+    (*warn)(text);
+  }
+
   void prepare_all() {
-    for (const auto& [name, sql] : {std::pair{"add", add_sql}, std::pair{"ranking", ranking_sql}}) {
+    for (const auto& [name, sql] :
+         {std::pair{"add", add_sql}, std::pair{"flush", flush_sql}, std::pair{"ranking", ranking_sql}}) {
       Result res(PQprepare(conn, name, sql, 0, nullptr));
       if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
         throw StoreError("PostgreSQL: cannot prepare a statement: " + primary_message(res.r, conn));
@@ -107,15 +187,24 @@ struct PostgresStore::Connection {
   }
 
   bool broken() const { return PQstatus(conn) != CONNECTION_OK; }
+
+  // Whether an idle connection still stands: a server that restarted or ended the session has sent its
+  // goodbye and closed the socket. An idle connection that is sound has nothing to read, so anything there
+  // (the goodbye, which goes to the notice receiver, or the end of the stream) tells, without blocking.
+  bool alive() {
+    if (PQconsumeInput(conn) != 1 || broken() || PQtransactionStatus(conn) != PQTRANS_IDLE) return false;
+    pollfd fd{PQsocket(conn), POLLIN, 0};
+    return ::poll(&fd, 1, 0) == 0;
+  }
 };
 
-PostgresStore::PostgresStore(std::string conninfo)
-    : conninfo_(std::move(conninfo)), pool_([this] {
-        auto c = std::make_unique<Connection>(conninfo_);
+PostgresStore::PostgresStore(std::string conninfo, StoreWarning warn)
+    : conninfo_(std::move(conninfo)), warn_(std::move(warn)), pool_([this] {
+        auto c = std::make_unique<Connection>(conninfo_, &warn_);
         c->prepare_all();
         return c;
       }) {
-  auto first = std::make_unique<Connection>(conninfo_);
+  auto first = std::make_unique<Connection>(conninfo_, &warn_);
   Result res(PQexec(first->conn, schema));
   if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
     throw StoreError("PostgreSQL: cannot create the schema: " + primary_message(res.r, first->conn));
@@ -131,33 +220,55 @@ PostgresStore::~PostgresStore() = default;
 
 std::string PostgresStore::describe() const { return description_; }
 
-std::int64_t PostgresStore::add(const NewEntry& e) {
-  auto lease = pool_.take();
+PGresult* PostgresStore::execute(const char* statement, int n, const char* const* params, ExecStatusType want,
+                                 std::string& why) {
+  // A pooled connection may have been cut while it waited (a restart of the database server): it is checked
+  // before use, and a statement that fails because its connection broke is tried once more on a new one. A
+  // retried add cannot store a result twice: the second try carries the same key, which is unique.
+  for (int attempt = 0;; ++attempt) {
+    auto lease = attempt == 0 ? pool_.take() : pool_.take_new();
+    if (!lease->alive()) {
+      lease.discard();
+      lease = pool_.take_new();
+    }
+    PGresult* res = PQexecPrepared(lease->conn, statement, n, params, nullptr, nullptr, 0);
+    if (PQresultStatus(res) == want) return res;
+    why = primary_message(res, lease->conn);
+    PQclear(res);
+    if (!lease->broken()) return nullptr;
+    lease.discard();
+    if (attempt > 0) return nullptr;
+  }
+}
+
+std::int64_t PostgresStore::add(const NewEntry& e, RankScope scope) {
   const std::string score = std::to_string(e.score);
   const std::string time = std::to_string(e.time);
   const char* params[] = {e.key.c_str(), score.c_str(), e.name.c_str(), e.address.c_str(), e.client.c_str(),
-                          time.c_str()};
-  Result res(PQexecPrepared(lease->conn, "add", 6, params, nullptr, nullptr, 0));
-  if (PQresultStatus(res.r) != PGRES_TUPLES_OK || PQntuples(res.r) != 1) {
-    const std::string why = primary_message(res.r, lease->conn);
-    if (lease->broken()) lease.discard();
-    throw StoreError("PostgreSQL: cannot store a result: " + why);
-  }
+                          time.c_str(), e.verified ? "true" : "false", scope == RankScope::verified ? "true" : "false"};
+  std::string why;
+  PGresult* raw = execute("add", 8, params, PGRES_TUPLES_OK, why);
+  if (!raw) throw StoreError("PostgreSQL: cannot store a result: " + why);
+  Result res(raw);
+  if (PQntuples(res.r) != 1) throw StoreError("PostgreSQL: cannot store a result: no rank");
+  // A result is acknowledged only once it is as safe as the database server's settings make a commit.
+  PGresult* flushed = execute("flush", 0, nullptr, PGRES_COMMAND_OK, why);
+  if (!flushed) throw StoreError("PostgreSQL: cannot make a result durable: " + why);
+  PQclear(flushed);
   return to_int(PQgetvalue(res.r, 0, 0));
 }
 
-RankingRead PostgresStore::read_ranking(std::string_view key, int limit, std::int64_t known_latest) {
-  auto lease = pool_.take();
+RankingRead PostgresStore::read_ranking(std::string_view key, int limit, std::int64_t known_latest,
+                                        RankScope scope) {
   const std::string k(key);
   const std::string lim = std::to_string(limit);
   const std::string known = std::to_string(known_latest);
-  const char* params[] = {k.c_str(), lim.c_str(), known.c_str()};
-  Result res(PQexecPrepared(lease->conn, "ranking", 3, params, nullptr, nullptr, 0));
-  if (PQresultStatus(res.r) != PGRES_TUPLES_OK || PQntuples(res.r) < 1) {
-    const std::string why = primary_message(res.r, lease->conn);
-    if (lease->broken()) lease.discard();
-    throw StoreError("PostgreSQL: cannot read the ranking: " + why);
-  }
+  const char* params[] = {k.c_str(), lim.c_str(), known.c_str(), scope == RankScope::verified ? "true" : "false"};
+  std::string why;
+  PGresult* raw = execute("ranking", 4, params, PGRES_TUPLES_OK, why);
+  if (!raw) throw StoreError("PostgreSQL: cannot read the ranking: " + why);
+  Result res(raw);
+  if (PQntuples(res.r) < 1) throw StoreError("PostgreSQL: cannot read the ranking: no rows");
   RankingRead r;
   r.latest = to_int(PQgetvalue(res.r, 0, 1));
   if (r.latest != known_latest) r.top.emplace();
@@ -168,11 +279,12 @@ RankingRead PostgresStore::read_ranking(std::string_view key, int limit, std::in
     e.name = PQgetvalue(res.r, i, 3);
     e.address = PQgetvalue(res.r, i, 4);
     e.time = to_int(PQgetvalue(res.r, i, 5));
+    e.verified = PQgetvalue(res.r, i, 6)[0] == 't';
     if (to_int(PQgetvalue(res.r, i, 0)) == 1) {
       e.rank = static_cast<std::int64_t>(r.top->size()) + 1;
       r.top->push_back(std::move(e));
     } else {
-      e.rank = to_int(PQgetvalue(res.r, i, 6));
+      e.rank = to_int(PQgetvalue(res.r, i, 7));
       r.own = std::move(e);
     }
   }

@@ -2,6 +2,8 @@
 // database holds one connection with the statements prepared on it.
 #pragma once
 
+#include <libpq-fe.h>
+
 #include <memory>
 #include <string>
 
@@ -13,17 +15,22 @@ namespace tresvin::server {
 class PostgresStore final : public Store {
  public:
   // Connects once to create the schema when it is missing. Throws StoreError.
-  explicit PostgresStore(std::string conninfo);
+  // Warnings of the database server go to `warn`.
+  PostgresStore(std::string conninfo, StoreWarning warn);
   ~PostgresStore() override;
 
-  std::int64_t add(const NewEntry& entry) override;
-  RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest) override;
+  std::int64_t add(const NewEntry& entry, RankScope scope) override;
+  RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest, RankScope scope) override;
   std::string describe() const override;
 
   struct Connection;
 
  private:
+  // Runs a prepared statement; the result when its status is `want`, else nullptr with the reason in `why`.
+  PGresult* execute(const char* statement, int n, const char* const* params, ExecStatusType want, std::string& why);
+
   std::string conninfo_;
+  StoreWarning warn_;
   std::string description_;
   Pool<Connection> pool_;
 };

@@ -6,7 +6,8 @@
 
 namespace tresvin::server {
 
-RankingCache::RankingCache(Store& store, Clock::duration max_age) : store_(store), max_age_(max_age) {}
+RankingCache::RankingCache(Store& store, Clock::duration max_age, RankScope scope)
+    : store_(store), max_age_(max_age), scope_(scope) {}
 
 RankingCache::Snapshot RankingCache::current() const {
   std::lock_guard lock(mutex_);
@@ -21,14 +22,14 @@ void RankingCache::keep(const Snapshot& s) {
 std::string RankingCache::page(std::string_view key, Clock::time_point now) {
   Snapshot snap = current();
   const bool usable = snap.top && now - snap.made < max_age_;
-  RankingRead read = store_.read_ranking(key, ranking_size, usable ? snap.latest : -1);
+  RankingRead read = store_.read_ranking(key, ranking_size, usable ? snap.latest : -1, scope_);
   // Results from several processes can commit in another order than their ids were drawn: an own entry that
   // belongs in the list but is missing from the one held means the list is out of date.
   const auto missing_own = [&] {
     return read.own && read.own->rank <= ranking_size &&
            std::none_of(snap.top->begin(), snap.top->end(), [&](const Entry& e) { return e.id == read.own->id; });
   };
-  if (!read.top && missing_own()) read = store_.read_ranking(key, ranking_size, -1);
+  if (!read.top && missing_own()) read = store_.read_ranking(key, ranking_size, -1, scope_);
   if (read.top) {
     snap = Snapshot{read.latest, now, std::make_shared<const std::vector<Entry>>(std::move(*read.top)), nullptr};
     keep(snap);

@@ -19,7 +19,7 @@ class RankingCache {
  public:
   using Clock = std::chrono::steady_clock;
 
-  RankingCache(Store& store, Clock::duration max_age);
+  RankingCache(Store& store, Clock::duration max_age, RankScope scope = RankScope::all);
 
   // The ranking page, with the entry of `key` (empty for none) highlighted or appended. Throws StoreError.
   std::string page(std::string_view key, Clock::time_point now);
@@ -37,6 +37,7 @@ class RankingCache {
 
   Store& store_;
   Clock::duration max_age_;
+  RankScope scope_;
   mutable std::mutex mutex_;
   Snapshot snapshot_;
 };

@@ -33,3 +33,26 @@ std::size_t RateLimiter::tracked() const {
 }
 
 }  // namespace tresvin::server
+
+namespace tresvin::server {
+
+std::string RepeatedLines::pass(const std::string& line, Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  auto it = seen_.find(line);
+  if (it != seen_.end() && now - it->second.written < window_) {
+    ++it->second.held;
+    return {};
+  }
+  // Lines not seen for a whole window are forgotten, so that the table stays small.
+  std::erase_if(seen_, [&](const auto& kv) { return now - kv.second.written >= window_ && kv.first != line; });
+  Seen& s = seen_[line];
+  std::string out = line;
+  if (s.held > 0) {
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(now - s.written).count();
+    out += " (" + std::to_string(s.held) + " more like it in the " + std::to_string(secs) + " s before)";
+  }
+  s = Seen{now, 0};
+  return out;
+}
+
+}  // namespace tresvin::server

@@ -30,3 +30,29 @@ class RateLimiter {
 };
 
 }  // namespace tresvin::server
+
+namespace tresvin::server {
+
+// Keeps a failure that repeats (a full disk, a database that is down) from flooding the log: a line is written
+// the first time, its repeats within `window` are only counted, and the next one after the window is written
+// with that count.
+class RepeatedLines {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit RepeatedLines(Clock::duration window) : window_(window) {}
+
+  // The text to write for `line` at `now`, or empty when it is held back.
+  std::string pass(const std::string& line, Clock::time_point now);
+
+ private:
+  struct Seen {
+    Clock::time_point written;
+    long held = 0;
+  };
+  Clock::duration window_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Seen> seen_;
+};
+
+}  // namespace tresvin::server

@@ -54,7 +54,8 @@ Service::Service(Store& store, ServiceSettings settings, LogSink log)
       settings_(std::move(settings)),
       log_(std::move(log)),
       limiter_(settings_.rate_limit),
-      ranking_cache_(store, std::chrono::seconds(1)),
+      repeats_(std::chrono::seconds(10)),
+      ranking_cache_(store, std::chrono::seconds(1), scope()),
       home_(home_page()),
       contact_(contact_page(settings_.contact)) {}
 
@@ -67,7 +68,8 @@ std::string Service::client_of(const httplib::Request& req) const {
 }
 
 void Service::log_error(std::string_view what) const {
-  log_(utc_text(std::chrono::system_clock::now()) + " error: " + std::string(what) + "\n");
+  const std::string line = repeats_.pass(std::string(what), RepeatedLines::Clock::now());
+  if (!line.empty()) log_(utc_text(std::chrono::system_clock::now()) + " error: " + line + "\n");
 }
 
 void Service::submit(const httplib::Request& req, httplib::Response& res) {
@@ -87,7 +89,7 @@ void Service::submit(const httplib::Request& req, httplib::Response& res) {
   e.time = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                .count();
   try {
-    const std::int64_t rank = store_.add(e);
+    const std::int64_t rank = store_.add(e, scope());
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     // Exactly rank#key: the game takes everything after the '#' as the key.
@@ -118,6 +120,12 @@ void Service::install(HttpServer& server) {
       res.set_header("Allow", "GET, HEAD");
       if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) close_after(res);
       plain(res, 405, "method not allowed");
+      return Outcome::Handled;
+    }
+    // HTTP/1.1 makes the Host header compulsory.
+    if (req.version == "HTTP/1.1" && !req.has_header("Host")) {
+      close_after(res);
+      plain(res, 400, "bad request: no Host header");
       return Outcome::Handled;
     }
     // Nothing here takes a body; one that is sent anyway would be read as the next request.
@@ -164,6 +172,18 @@ void Service::install(HttpServer& server) {
       log_error("unknown exception");
     }
     plain(res, 500, "server error");
+  });
+
+  server.set_refusal_logger([this](const Refusal& refusal) {
+    AccessRecord r;
+    r.when = std::chrono::system_clock::now();
+    r.client_tag = tags_.tag(plain_address(refusal.remote));
+    r.method = "-";
+    r.path = "-";
+    r.status = refusal.status;
+    r.bytes = refusal.bytes;
+    r.took = refusal.took;
+    log_(access_line(r));
   });
 
   server.set_logger([this](const Request& req, const Response& res) {

@@ -18,6 +18,7 @@ struct ServiceSettings {
   std::string contact;
   int rate_limit = 10;
   std::vector<std::string> trusted_proxies;
+  bool verified_only = false;  // rank only verified entries
 };
 
 // Receives finished log lines (each ends in a newline).
@@ -35,11 +36,13 @@ class Service {
   void ranking(const httplib::Request& req, httplib::Response& res);
   std::string client_of(const httplib::Request& req) const;
   void log_error(std::string_view what) const;
+  RankScope scope() const { return settings_.verified_only ? RankScope::verified : RankScope::all; }
 
   Store& store_;
   ServiceSettings settings_;
   LogSink log_;
   RateLimiter limiter_;
+  mutable RepeatedLines repeats_;
   RankingCache ranking_cache_;
   ClientTags tags_;
   std::string home_;

@@ -16,8 +16,8 @@ class SqliteStore final : public Store {
   explicit SqliteStore(std::string path);
   ~SqliteStore() override;
 
-  std::int64_t add(const NewEntry& entry) override;
-  RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest) override;
+  std::int64_t add(const NewEntry& entry, RankScope scope) override;
+  RankingRead read_ranking(std::string_view key, int limit, std::int64_t known_latest, RankScope scope) override;
   std::string describe() const override;
 
   struct Connection;

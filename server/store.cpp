@@ -7,12 +7,12 @@
 
 namespace tresvin::server {
 
-std::unique_ptr<Store> open_store(const std::string& database) {
+std::unique_ptr<Store> open_store(const std::string& database, StoreWarning warn) {
   constexpr std::string_view sqlite_prefix = "sqlite:";
   if (database.starts_with(sqlite_prefix)) {
     return std::make_unique<SqliteStore>(database.substr(sqlite_prefix.size()));
   }
-  return std::make_unique<PostgresStore>(database);
+  return std::make_unique<PostgresStore>(database, std::move(warn));
 }
 
 std::string default_database() {

@@ -30,8 +30,8 @@ void Form2::Form_Load() {
   window_.setTopmost(true);
   const bool opened = player_.open((programDir_ / std::string(flow::kIntroVideo).substr(1)).string());
   skipAllowed = false;
-  const toolkit::Size screen = toolkit::screenSize();
-  const Point at = videoPlace(screen.width, screen.height);
+  // The backdrop covers the screen; its size is the screen's in the window's (possibly enlarged) pixels.
+  const Point at = videoPlace(window_.width(), window_.height());
   MediaPlayer1.move(at.x, at.y, kVideoWidth, kVideoHeight);
   if (opened) {
     player_.play(toolkit::App::current().now());

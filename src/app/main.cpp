@@ -1,10 +1,15 @@
 // The program entry: one copy per desktop, the intro window first, then the game window behind it.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/form2.hpp"
+#include "app/scale_rules.hpp"
 #include "assets/embedded.hpp"
 #include "flow/form1.hpp"
 #include "media/audio_engine.hpp"
@@ -26,12 +31,12 @@ std::filesystem::path programFolder() {
 // Another copy runs: its message comes up in front of everything and stays there until it is answered (the
 // running copy says when it has taken the front); then the running copy comes forward, restored when it was
 // minimised, as the player who started the game again expects.
-void sayAlreadyRunning() {
+void sayAlreadyRunning(int scale) {
   constexpr const char* kTitle = "Tresvin";
   constexpr const char* kMessage = "Tresvin is running ...";
   tk::RunningCopy running("murrix");
   try {
-    tk::App app;
+    tk::App app({.scale = scale});
     tk::systemMessage(
         kTitle, kMessage, tk::Picture::fromPng(tresvin::assets::picture("icon/64")),
         [&running](tk::Window& message) { running.whenMessageBehind([&message] { message.activate(); }); });
@@ -42,12 +47,12 @@ void sayAlreadyRunning() {
   running.comeForward();
 }
 
-int proc1() {
+int proc1(int scale) {
   if (tk::anotherCopyRunning("murrix")) {
-    sayAlreadyRunning();
+    sayAlreadyRunning(scale);
     return 0;
   }
-  tk::App app;
+  tk::App app({.scale = scale});
   const std::filesystem::path dir = programFolder();
 
   tresvin::app::Form2 form2(dir, &tresvin::media::AudioEngine::shared());
@@ -82,4 +87,12 @@ int proc1() {
 
 }  // namespace
 
-int main() { return proc1(); }
+int main(int argc, char** argv) {
+  // Large screens get the game enlarged by whole pixels; --scale N or TRESVIN_SCALE=N choose for the player.
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  const tk::Size screen = tk::screenSize();
+  const tresvin::app::ScaleChoice choice =
+      tresvin::app::chooseScale(args, std::getenv("TRESVIN_SCALE"), screen.width, screen.height);
+  if (!choice.warning.empty()) std::fprintf(stderr, "murrix: %s\n", choice.warning.c_str());
+  return proc1(choice.scale);
+}

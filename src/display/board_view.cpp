@@ -30,6 +30,7 @@ void Form1::showA() {
         P.setPicture(*look);
       }
     }
+  showKeyCursor();
   window_->refresh();
   // The display keeps the number it shows, so that the count-up ends on its target whatever the caption.
   const std::int64_t target = display::scoreTarget(score, levelNo);
@@ -58,6 +59,8 @@ void Form1::Timer1_Timer() {
 }
 
 void Form1::Picture1_MouseMove(int Index, int Button, int /*Shift*/, int X, int Y) {
+  // The mouse takes over from the keyboard cursor.
+  if (keyCursorShown_ && Index != cellIndex(keyCell_.row, keyCell_.col)) hideKeyCursor();
   toolkit::PictureBox& P = Picture1(Index);
   const Cell code = A(rowOf(Index), colOf(Index));
   if (code < 1 || code > 5) return;

@@ -179,6 +179,7 @@ void Form1::wireEvents() {
   toolkit::Window& w = *window_;
   w.onResize = [this] { Form_Resize(); };
   w.onKeyPress = [this](int key) { Form_KeyPress(key); };
+  w.onKeyDown = [this](toolkit::Key key) { Form_KeyDown(key); };
   // The game has no close button of its own. A close request from the desktop (a key of the window manager, the
   // end of the session) keeps the best scores entered since the last quit, then ends like EXIT TO WINDOWS.
   w.onClose = [this] {
@@ -242,7 +243,10 @@ void Form1::Form_Resize() {
 }
 
 void Form1::Form_KeyPress(int KeyAscii) {
-  if (KeyAscii != 27) return;
+  if (KeyAscii != 27) {
+    keyPlay(KeyAscii);
+    return;
+  }
   window_->setWindowState(toolkit::WindowState::Minimized);
   if (backdrop_) backdrop_->setVisible(false);
   midPlayer().mmStop();

@@ -15,6 +15,7 @@
 
 #include "board/board.hpp"
 #include "board/random.hpp"
+#include "display/keyboard.hpp"
 #include "media/mmedia.hpp"
 #include "net/http_client.hpp"
 #include "net/webview_element.hpp"
@@ -121,6 +122,17 @@ class Form1 : public board::State, public scores::BestScores {
   void Picture10_MouseUp(int Button, int Shift, int X, int Y);
   void Picture10_Click();
 
+  // ---- Keyboard play (src/flow/keys.cpp): arrows move the keyboard cursor, which shows the cell's hover
+  // picture; Space or Enter clicks under it; Backspace or U undoes; N asks for a new game; Y and N answer the
+  // questions. Nothing while the name box has the focus (Esc is Form_KeyPress's own).
+  void Form_KeyDown(toolkit::Key key);
+  void keyPlay(int KeyAscii);
+  // Shows the keyboard cursor's cell in its hover picture, when the cursor is shown on a bubble or bomb.
+  void showKeyCursor();
+  void hideKeyCursor();
+  bool keyCursorShown() const { return keyCursorShown_; }
+  display::KeyCell keyCell() const { return keyCell_; }
+
   // ---- Online scores: SEND and the internet ranking (src/flow/online.cpp)
   void Picture11_MouseDown(int Button, int Shift, int X, int Y);
   void Picture11_MouseUp(int Button, int Shift, int X, int Y);
@@ -164,6 +176,8 @@ class Form1 : public board::State, public scores::BestScores {
   // The picture box of the cell (r, c).
   toolkit::PictureBox& cell(int r, int c) { return Picture1(board::cellIndex(r, c)); }
   void setAllCellsEnabled(bool on);
+  // Whether a mouse press at the element's centre would reach it now (shown, enabled, nothing in front).
+  bool reachable(toolkit::Element& e);
   // GET on a worker thread while the window thread waits for it; the reply body, empty on failure.
   std::string openURL(const std::string& url);
 
@@ -171,6 +185,8 @@ class Form1 : public board::State, public scores::BestScores {
   toolkit::Window* backdrop_ = nullptr;
   std::optional<media::Mmedia> wavPlayer_, midPlayer_;
   std::int64_t shownScore_ = 0;  // what Label1 shows, as a number
+  display::KeyCell keyCell_;
+  bool keyCursorShown_ = false;
   std::map<std::string, toolkit::Element*, std::less<>> byId_;
   std::map<std::string, toolkit::Picture, std::less<>> pictures_;
 };

@@ -123,6 +123,7 @@ void Form1::Timer4_Timer() {
         toolkit::Sleep(frame.holdMs);
       }
     }
+    if (keyCursorShown_ && c == cellIndex(keyCell_.row, keyCell_.col)) showKeyCursor();
   }
   options_.random.reseed();
   Timer4.setInterval(blinkInterval(options_.random.uniform()));

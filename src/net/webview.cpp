@@ -38,7 +38,10 @@ WebView::WebView(int width, int height, PageFetcher::Wake wake, const std::strin
 }
 
 // The document goes before the container it draws through.
-WebView::~WebView() { document_.reset(); }
+WebView::~WebView() {
+  document_.reset();
+  if (logical_) SDL_FreeSurface(logical_);
+}
 
 void WebView::navigate(const std::string& url) {
   pageTicket_ = ++ticket_;
@@ -162,7 +165,37 @@ void WebView::setScroll(int y) {
 
 bool WebView::overLink() const { return state_ == State::Page && container_.cursor() == "pointer"; }
 
-void WebView::paint(SDL_Surface* target, int x, int y) {
+void WebView::paint(SDL_Surface* target, int x, int y, int scale) {
+  if (scale <= 1) {
+    paintAt(target, x, y, false);
+    return;
+  }
+  // Enlarged: everything but the text by whole pixels, then the text itself at the larger size.
+  if (!logical_) logical_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!logical_) return;
+  paintAt(logical_, 0, 0, true);
+  SDL_Rect clip;
+  SDL_GetClipRect(target, &clip);
+  SDL_LockSurface(target);
+  for (int ty = std::max(clip.y, y * scale); ty < std::min(clip.y + clip.h, (y + height_) * scale); ++ty) {
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(logical_->pixels) +
+                                                       (ty / scale - y) * logical_->pitch);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + ty * target->pitch);
+    for (int tx = std::max(clip.x, x * scale); tx < std::min(clip.x + clip.w, (x + width_) * scale); ++tx) {
+      to[tx] = from[tx / scale - x];
+    }
+  }
+  SDL_UnlockSurface(target);
+  if (document_ && state_ != State::Blank) {
+    const bool notice = state_ == State::Loading || state_ == State::Unreachable;
+    const int top = notice ? std::max(0, (height_ - document_->height()) / 2) : 0;
+    container_.paintText(*document_, target, SDL_Rect{x, y + top, contentWidth(), height_ - top}, notice ? 0 : scroll_,
+                         scale);
+  }
+  SDL_SetClipRect(target, &clip);
+}
+
+void WebView::paintAt(SDL_Surface* target, int x, int y, bool withoutText) {
   const SDL_Rect area{x, y, width_, height_};
   SDL_Rect before;
   SDL_GetClipRect(target, &before);
@@ -172,7 +205,12 @@ void WebView::paint(SDL_Surface* target, int x, int y) {
   if (document_ && state_ != State::Blank) {
     // A notice sits in the middle of the view; a page starts at its top.
     const int top = notice ? std::max(0, (height_ - document_->height()) / 2) : 0;
-    container_.paint(*document_, target, SDL_Rect{x, y + top, contentWidth(), height_ - top}, notice ? 0 : scroll_);
+    const SDL_Rect page{x, y + top, contentWidth(), height_ - top};
+    if (withoutText) {
+      container_.paintWithoutText(*document_, target, page, notice ? 0 : scroll_);
+    } else {
+      container_.paint(*document_, target, page, notice ? 0 : scroll_);
+    }
   }
   if (scrollbar_) {
     SDL_SetClipRect(target, &area);

@@ -41,8 +41,10 @@ class WebView {
   void reload();
   void takeReplies();
 
-  // Paints the whole view, width x height pixels, with its top-left corner at x, y of `target`.
-  void paint(SDL_Surface* target, int x, int y);
+  // Paints the whole view, width x height pixels, with its top-left corner at x, y of `target`. With a scale
+  // the target is that many times larger (the corner at x * scale, y * scale): pictures and boxes are enlarged
+  // by whole pixels and the text is drawn at the larger size.
+  void paint(SDL_Surface* target, int x, int y, int scale = 1);
 
   // The mouse, in the view's own pixels; the left button only. A wheel notch up is +1. The scroll bar at the
   // right edge of a long page pages up or down on a press beside its thumb and follows a dragged thumb.
@@ -63,6 +65,7 @@ class WebView {
   std::uint64_t revision() const { return revision_; }
 
  private:
+  void paintAt(SDL_Surface* target, int x, int y, bool withoutText);
   void showNotice(Notice notice);
   void buildPage();
   void layout();
@@ -91,6 +94,7 @@ class WebView {
   int dragFrom_ = -1, dragScroll_ = 0;
   std::string pendingLink_;
   std::uint64_t revision_ = 1;
+  SDL_Surface* logical_ = nullptr;  // the view at scale 1, before it is enlarged
 };
 
 }  // namespace tresvin::net

@@ -154,6 +154,12 @@ struct SurfaceContainer::PageFont {
   int ascent = 0;
   int descent = 0;
   bool overline = false;
+  // How to open it again at a larger size.
+  std::string face;
+  int size = 0;
+  int weight = 0;
+  bool italic = false;
+  int style = 0;
 };
 
 std::optional<std::pair<int, int>> pictureSize(std::string_view b) {
@@ -242,6 +248,22 @@ void SurfaceContainer::forgetResources() {
   wanted_.clear();
 }
 
+void SurfaceContainer::paintWithoutText(litehtml::document& doc, SDL_Surface* target, const SDL_Rect& area,
+                                        int scrollY) {
+  pass_ = Pass::NoText;
+  paint(doc, target, area, scrollY);
+  pass_ = Pass::All;
+}
+
+void SurfaceContainer::paintText(litehtml::document& doc, SDL_Surface* target, const SDL_Rect& area, int scrollY,
+                                 int scale) {
+  pass_ = Pass::TextOnly;
+  textScale_ = std::max(1, scale);
+  paint(doc, target, area, scrollY);
+  pass_ = Pass::All;
+  textScale_ = 1;
+}
+
 void SurfaceContainer::paint(litehtml::document& doc, SDL_Surface* target, const SDL_Rect& area, int scrollY) {
   target_ = target;
   area_ = area;
@@ -276,6 +298,7 @@ void SurfaceContainer::applyClip() {
     if (!SDL_IntersectRect(&clip, &c, &both)) both = {clip.x, clip.y, 0, 0};
     clip = both;
   }
+  if (pass_ == Pass::TextOnly) clip = {clip.x * textScale_, clip.y * textScale_, clip.w * textScale_, clip.h * textScale_};
   SDL_SetClipRect(target_, &clip);
 }
 
@@ -287,6 +310,11 @@ litehtml::uint_ptr SurfaceContainer::create_font(const litehtml::tchar_t* faceNa
   if (decoration & litehtml::font_decoration_linethrough) style |= TTF_STYLE_STRIKETHROUGH;
   auto* font = new PageFont;
   font->ttf = fonts_.open(faceName ? faceName : "", size, weight, italic == litehtml::fontStyleItalic, style);
+  font->face = faceName ? faceName : "";
+  font->size = size;
+  font->weight = weight;
+  font->italic = italic == litehtml::fontStyleItalic;
+  font->style = style;
   font->overline = (decoration & litehtml::font_decoration_overline) != 0;
   if (font->ttf) {
     font->ascent = TTF_FontAscent(font->ttf);
@@ -317,7 +345,11 @@ int SurfaceContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_p
 void SurfaceContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                                  litehtml::web_color color, const litehtml::position& pos) {
   const auto* font = reinterpret_cast<const PageFont*>(hFont);
-  if (!font || !font->ttf || !text || !*text || color.alpha == 0) return;
+  if (!font || !font->ttf || !text || !*text || color.alpha == 0 || pass_ == Pass::NoText) return;
+  if (pass_ == Pass::TextOnly && textScale_ > 1) {
+    drawScaledText(surfaceOf(hdc), text, *font, color, pos);
+    return;
+  }
   SDL_Surface* target = surfaceOf(hdc);
   SDL_Rect clip, box{pos.x, pos.y, std::max(pos.width, 1), std::max(pos.height, 1)}, both;
   SDL_GetClipRect(target, &clip);
@@ -337,6 +369,27 @@ void SurfaceContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
   SDL_FreeSurface(glyphs);
 }
 
+void SurfaceContainer::drawScaledText(SDL_Surface* target, const char* text, const PageFont& font,
+                                      litehtml::web_color color, const litehtml::position& pos) {
+  const int s = textScale_;
+  SDL_Rect clip, box{pos.x * s, pos.y * s, std::max(pos.width, 1) * s, std::max(pos.height, 1) * s}, both;
+  SDL_GetClipRect(target, &clip);
+  if (!SDL_IntersectRect(&clip, &box, &both) || pos.width > kMaxWordWidth) return;
+  TTF_Font* ttf = fonts_.open(font.face, font.size * s, font.weight, font.italic, font.style);
+  if (!ttf) return;
+  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(ttf, text, SDL_Color{color.red, color.green, color.blue, 255});
+  if (!glyphs) return;
+  SDL_SetSurfaceAlphaMod(glyphs, color.alpha);
+  const int top = pos.bottom() * s + TTF_FontDescent(ttf) - TTF_FontAscent(ttf);
+  SDL_Rect to{pos.x * s, top, glyphs->w, glyphs->h};
+  SDL_BlitSurface(glyphs, nullptr, target, &to);
+  if (font.overline) {
+    const int thickness = std::max(1, TTF_FontHeight(ttf) / 14);
+    for (int i = 0; i < thickness; ++i) fillRow(target, pos.x * s, pos.x * s + glyphs->w, top + i, rgba(color));
+  }
+  SDL_FreeSurface(glyphs);
+}
+
 int SurfaceContainer::pt_to_px(int pt) const { return (pt * 96 + 36) / 72; }
 
 int SurfaceContainer::get_default_font_size() const { return kDefaultFontPixels; }
@@ -344,6 +397,7 @@ int SurfaceContainer::get_default_font_size() const { return kDefaultFontPixels;
 const litehtml::tchar_t* SurfaceContainer::get_default_font_name() const { return "Tahoma"; }
 
 void SurfaceContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+  if (pass_ == Pass::TextOnly) return;
   SDL_Surface* s = surfaceOf(hdc);
   if (!marker.image.empty()) {
     if (SDL_Surface* picture = image(resolve(marker.image.c_str(), marker.baseurl))) {
@@ -396,6 +450,7 @@ void SurfaceContainer::get_image_size(const litehtml::tchar_t* src, const liteht
 }
 
 void SurfaceContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+  if (pass_ == Pass::TextOnly) return;
   SDL_Surface* s = surfaceOf(hdc);
   // The root's background (or the body's, handed up to it) covers the whole canvas, not only the page's box.
   const position box = bg.is_root ? position(area_.x, area_.y, area_.w, area_.h) : bg.clip_box;
@@ -415,6 +470,7 @@ void SurfaceContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::b
 
 void SurfaceContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                                     const litehtml::position& draw_pos, bool) {
+  if (pass_ == Pass::TextOnly) return;
   SDL_Surface* s = surfaceOf(hdc);
   const int lw = visibleWidth(borders.left), tw = visibleWidth(borders.top);
   const int rw = visibleWidth(borders.right), bw = visibleWidth(borders.bottom);

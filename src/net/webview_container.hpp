@@ -57,6 +57,10 @@ class SurfaceContainer final : public litehtml::document_container {
   // Paint `doc` into `target` (32 bits per pixel) with the page's top `scrollY` pixels scrolled away,
   // inside `area` of the target.
   void paint(litehtml::document& doc, SDL_Surface* target, const SDL_Rect& area, int scrollY);
+  // For an enlarged view: paint() leaving the text out, and then the text alone at `scale` times the size
+  // (area in the page's pixels, drawn into a target `scale` times larger), so that it stays sharp.
+  void paintWithoutText(litehtml::document& doc, SDL_Surface* target, const SDL_Rect& area, int scrollY);
+  void paintText(litehtml::document& doc, SDL_Surface* target, const SDL_Rect& area, int scrollY, int scale);
 
   // litehtml::document_container
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -97,6 +101,8 @@ class SurfaceContainer final : public litehtml::document_container {
   SDL_Surface* image(const std::string& url) const;
   void want(const std::string& url, Resource kind);
   void applyClip();
+  void drawScaledText(SDL_Surface* target, const char* text, const PageFont& font, litehtml::web_color color,
+                      const litehtml::position& pos);
 
   int width_, height_;
   Hooks hooks_;
@@ -109,6 +115,8 @@ class SurfaceContainer final : public litehtml::document_container {
   SDL_Surface* target_ = nullptr;
   SDL_Rect area_{};
   std::vector<SDL_Rect> clips_;
+  enum class Pass { All, NoText, TextOnly } pass_ = Pass::All;
+  int textScale_ = 1;  // of the text-only pass
 };
 
 }  // namespace tresvin::net

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "net/webview.hpp"
 
 namespace tresvin::net {
@@ -74,8 +76,20 @@ void WebBrowser::changed() {
 }
 
 void WebBrowser::draw(SDL_Renderer* renderer, const SDL_Rect& where) {
-  if (!frame_) return;
+  // On an enlarged window the page is painted at the window's scale, its text at the larger size.
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  const int scale = std::max(1, static_cast<int>(sx + 0.5f));
   if (texture_ && textureRenderer_ != renderer) texture_ = nullptr;  // a new renderer: the old one took its textures
+  if (scale != frameScale_ || !frame_) {
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, view_->width() * scale, view_->height() * scale, 32,
+                                            SDL_PIXELFORMAT_ARGB8888);
+    frameScale_ = scale;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+  if (!frame_) return;
   if (!texture_) {
     texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_->w, frame_->h);
     textureRenderer_ = renderer;
@@ -83,7 +97,7 @@ void WebBrowser::draw(SDL_Renderer* renderer, const SDL_Rect& where) {
     if (!texture_) return;
   }
   if (uploadedRevision_ != view_->revision()) {
-    view_->paint(frame_, 0, 0);
+    view_->paint(frame_, 0, 0, frameScale_);
     SDL_UpdateTexture(texture_, nullptr, frame_->pixels, frame_->pitch);
     uploadedRevision_ = view_->revision();
   }

@@ -38,7 +38,8 @@ class WebBrowser : public toolkit::CustomDraw {
   std::shared_ptr<Link> link_;
   std::unique_ptr<WebView> view_;
   std::uint64_t shownRevision_ = 0;
-  SDL_Surface* frame_ = nullptr;
+  SDL_Surface* frame_ = nullptr;  // the page at the window's scale
+  int frameScale_ = 1;
   SDL_Texture* texture_ = nullptr;
   SDL_Renderer* textureRenderer_ = nullptr;
   std::uint64_t uploadedRevision_ = 0;

@@ -185,6 +185,7 @@ void App::runFor(std::int64_t ms) { impl_->loop(impl_->now() + std::max<std::int
 
 std::int64_t App::now() const { return impl_->now(); }
 bool App::virtualClock() const { return impl_->options.virtualClock; }
+int App::scale() const { return std::max(1, impl_->options.scale); }
 
 void App::post(std::function<void()> fn) {
   auto* boxed = new std::function<void()>(std::move(fn));
@@ -253,6 +254,9 @@ void App::injectKey(Window& window, Key key) {
     case Key::Home: sym = SDLK_HOME; break;
     case Key::End: sym = SDLK_END; break;
     case Key::Tab: sym = SDLK_TAB; break;
+    case Key::Up: sym = SDLK_UP; break;
+    case Key::Down: sym = SDLK_DOWN; break;
+    case Key::Space: sym = SDLK_SPACE; break;
   }
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
@@ -585,9 +589,14 @@ void App::Impl::keyPress(Window& window, int keyAscii, std::string_view typed) {
     return f != nullptr && f->shown() && f->usable() && inModalScope(f) ? f : nullptr;
   };
   bool preview = modal.empty() && window.keyPreview();
+  // The key belongs to the element that had the focus when it was pressed: a preview handler that gives the
+  // focus to a text box (a Space that ends a game opens the name box) does not type it there.
+  Element* pressedOn = validFocus();
   if (preview) call(window.onKeyPress, keyAscii);
   Element* focus = validFocus();
-  if (focus != nullptr) {
+  if (focus != nullptr && focus != pressedOn) {
+    // nothing: the focus moved under the key
+  } else if (focus != nullptr) {
     if (auto* box = dynamic_cast<TextBox*>(focus)) {
       bool changed = false;
       if (keyAscii == 8) changed = box->edit_->backspace();
@@ -622,6 +631,15 @@ void App::Impl::keyDown(Window& window, SDL_Keycode sym, std::uint16_t mod) {
   if (code != 0) {
     keyPress(window, code, {});
     return;
+  }
+  if (modal.empty() && window.onKeyDown) {
+    switch (sym) {
+      case SDLK_LEFT: call(window.onKeyDown, Key::Left); break;
+      case SDLK_RIGHT: call(window.onKeyDown, Key::Right); break;
+      case SDLK_UP: call(window.onKeyDown, Key::Up); break;
+      case SDLK_DOWN: call(window.onKeyDown, Key::Down); break;
+      default: break;
+    }
   }
   Element* f = window.impl().focus;
   auto* box = dynamic_cast<TextBox*>(f);

@@ -16,10 +16,13 @@ struct AppOptions {
   // Under the virtual clock waits, timers and panel reveals take no real time: the clock jumps to whatever
   // is due next. For tests; with SDL_VIDEODRIVER=offscreen and SDL_RENDER_DRIVER=software they run headless.
   bool virtualClock = false;
+  // Windows made afterwards are shown this many times larger (whole pixels, no blur); their handlers still
+  // see the logical pixels.
+  int scale = 1;
 };
 
 // Keys that tests can press (typed characters go through injectText).
-enum class Key { Escape, Enter, Backspace, Delete, Left, Right, Home, End, Tab };
+enum class Key { Escape, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Up, Down, Space };
 
 // The one UI thread: there is exactly one App at a time, created before any window or timer. Events of all
 // windows are handled one at a time, each handler to its end; timer ticks come between other events, never
@@ -45,6 +48,8 @@ class App {
   // Milliseconds on the toolkit's clock (real: since start; virtual: as advanced).
   std::int64_t now() const;
   bool virtualClock() const;
+  // The scale that new windows take (AppOptions::scale, at least 1).
+  int scale() const;
 
   // Runs fn on the UI thread, after the events already queued; safe to call from any thread. Like input, it
   // waits while a blocking wait or a panel reveal runs.

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -64,11 +65,11 @@ std::string fontFile(std::string_view face, bool bold) {
   return file;
 }
 
-TTF_Font* openFont(const Font& font) {
+TTF_Font* openFont(const Font& font, int scale) {
   if (TTF_WasInit() == 0) return nullptr;
   std::string file = fontFile(font.face, font.bold);
   if (file.empty()) return nullptr;
-  int px = pixelSize(font.points);
+  int px = pixelSize(font.points) * std::max(1, scale);
   auto key = std::make_pair(file, px);
   auto& fonts = open().fonts;
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;

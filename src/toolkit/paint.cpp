@@ -10,6 +10,10 @@
 namespace tresvin::toolkit {
 
 SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& picture) {
+  float sx = 1.0f;
+  float sy = 1.0f;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  const int scale = std::max(1, static_cast<int>(sx + 0.5f));
   const Picture::Data* data = picture.data();
   if (data == nullptr || renderer == nullptr) return nullptr;
   auto it = textures.find(data);
@@ -18,8 +22,13 @@ SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& pictur
     SDL_DestroyTexture(it->second.texture);  // an old picture that lived at the same address
     textures.erase(it);
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, data->surface);
+  // On an enlarged window the texture holds the picture already enlarged by whole pixels: drawing it is then a
+  // plain copy, much cheaper for the software renderer than enlarging it on every frame.
+  SDL_Surface* big = scale > 1 ? detail::enlarged(data->surface, scale) : nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, big != nullptr ? big : data->surface);
+  if (big != nullptr) SDL_FreeSurface(big);
   if (t == nullptr) return nullptr;
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // never blurred
   SDL_SetTextureBlendMode(t, data->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   textures[data] = Cached{picture.shared(), t};
   return t;
@@ -44,9 +53,19 @@ void fill(SDL_Renderer* r, const SDL_Rect& rect, Rgb c) {
   SDL_RenderFillRect(r, &rect);
 }
 
+// The whole-number scale the renderer draws at (the window's).
+int scaleOf(SDL_Renderer* r) {
+  float sx = 1.0f;
+  float sy = 1.0f;
+  SDL_RenderGetScale(r, &sx, &sy);
+  return std::max(1, static_cast<int>(sx + 0.5f));
+}
+
+// Text in white at the renderer's scale, so that it is as sharp as the screen allows; w and h are the
+// texture's (screen) pixels.
 SDL_Texture* whiteText(SDL_Renderer* r, const Font& font, const std::string& text, int& w, int& h) {
   w = h = 0;
-  TTF_Font* f = openFont(font);
+  TTF_Font* f = openFont(font, scaleOf(r));
   if (f == nullptr || text.empty()) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (s == nullptr) return nullptr;
@@ -56,6 +75,33 @@ SDL_Texture* whiteText(SDL_Renderer* r, const Font& font, const std::string& tex
   SDL_FreeSurface(s);
   if (t != nullptr) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
+}
+
+// Copies a texture to screen pixels of the current target, unscaled (a text made at the scaled size).
+void copyUnscaled(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& screen) {
+  float sx = 1.0f;
+  float sy = 1.0f;
+  SDL_RenderGetScale(r, &sx, &sy);
+  if (sx == 1.0f && sy == 1.0f) {
+    SDL_RenderCopy(r, t, nullptr, &screen);
+    return;
+  }
+  // The clip rectangle is kept in screen pixels and stays as it is.
+  SDL_RenderSetScale(r, 1.0f, 1.0f);
+  SDL_RenderCopy(r, t, nullptr, &screen);
+  SDL_RenderSetScale(r, sx, sy);
+}
+
+// The logical size of a text: at scale 1 the texture's own, otherwise as the font measures it at scale 1.
+void logicalSize(const Font& font, const std::string& text, int scale, int textureW, int textureH, int& w, int& h) {
+  if (scale == 1) {
+    w = textureW;
+    h = textureH;
+    return;
+  }
+  detail::Extent e = measure(font, text);
+  w = e.width;
+  h = e.height;
 }
 
 struct Clip {
@@ -79,10 +125,13 @@ struct Painter {
     if (!label.transparent()) fill(r, box, label.backColor());
     if (!label.cache_) label.cache_ = std::make_unique<Label::Cache>();
     Label::Cache& cache = *label.cache_;
+    const int scale = scaleOf(r);
     if (cache.texture == nullptr || cache.caption != label.caption() || !(cache.font == label.font()) ||
         cache.room != box.w) {
       SDL_DestroyTexture(cache.texture);
-      cache.texture = whiteText(r, label.font(), label.caption(), cache.width, cache.height);
+      cache.texture = whiteText(r, label.font(), label.caption(), cache.screenWidth, cache.screenHeight);
+      logicalSize(label.font(), label.caption(), scale, cache.screenWidth, cache.screenHeight, cache.width,
+                  cache.height);
       cache.caption = label.caption();
       cache.font = label.font();
       cache.room = box.w;
@@ -93,27 +142,37 @@ struct Painter {
       if (!label.autoSize() && cache.texture != nullptr && cache.width > box.w) {
         Font smaller = label.font();
         smaller.points = (pixelSize(smaller.points) - 1) * 72.0 / 96.0;
-        int w = 0;
-        int h = 0;
-        if (SDL_Texture* t = whiteText(r, smaller, label.caption(), w, h)) {
+        int tw = 0;
+        int th = 0;
+        if (SDL_Texture* t = whiteText(r, smaller, label.caption(), tw, th)) {
+          int w = 0;
+          int h = 0;
+          logicalSize(smaller, label.caption(), scale, tw, th, w, h);
           SDL_DestroyTexture(cache.texture);
           cache.texture = t;
           cache.drawnTop = (cache.height - h) / 2;
           cache.width = w;
           cache.height = h;
+          cache.screenWidth = tw;
+          cache.screenHeight = th;
         }
         cache.drawnWidth = std::min(cache.width, box.w);
-        SDL_SetTextureScaleMode(cache.texture, SDL_ScaleModeLinear);
       }
     }
     if (cache.texture != nullptr) {
-      int x = box.x;
-      if (label.alignment() == Align::Center) x += (box.w - cache.drawnWidth) / 2;
-      if (label.alignment() == Align::Right) x += box.w - cache.drawnWidth;
-      SDL_Rect dst{x, box.y + cache.drawnTop, cache.drawnWidth, cache.height};
+      // In screen pixels. The larger size of a font can run a little wider than the scaled layout: such a
+      // caption is squeezed into its label like one that does not fit at scale 1.
+      int screenWidth = cache.drawnWidth == cache.width ? cache.screenWidth : cache.drawnWidth * scale;
+      screenWidth = std::min(screenWidth, box.w * scale);
+      SDL_SetTextureScaleMode(cache.texture,
+                              screenWidth == cache.screenWidth ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      int x = box.x * scale;
+      if (label.alignment() == Align::Center) x += (box.w * scale - screenWidth) / 2;
+      if (label.alignment() == Align::Right) x += box.w * scale - screenWidth;
+      SDL_Rect dst{x, (box.y + cache.drawnTop) * scale, screenWidth, cache.screenHeight};
       Rgb c = label.foreColor();
       SDL_SetTextureColorMod(cache.texture, c.r, c.g, c.b);
-      SDL_RenderCopy(r, cache.texture, nullptr, &dst);
+      copyUnscaled(r, cache.texture, dst);
     }
     SDL_RenderSetClipRect(r, &clip.rect);
   }
@@ -136,9 +195,11 @@ struct Painter {
     if (!box.cache_) box.cache_ = std::make_unique<TextBox::Cache>();
     TextBox::Cache& cache = *box.cache_;
     const std::string& text = box.text();
+    const int scale = scaleOf(r);
     if (cache.texture == nullptr || cache.text != text || !(cache.font == box.font())) {
       SDL_DestroyTexture(cache.texture);
-      cache.texture = whiteText(r, box.font(), text, cache.width, cache.height);
+      cache.texture = whiteText(r, box.font(), text, cache.screenWidth, cache.screenHeight);
+      logicalSize(box.font(), text, scale, cache.screenWidth, cache.screenHeight, cache.width, cache.height);
       cache.text = text;
       cache.font = box.font();
     }
@@ -150,10 +211,10 @@ struct Painter {
     if (caretX - cache.scroll < 0) cache.scroll = caretX;
     if (cache.width - cache.scroll < inner.w - 1) cache.scroll = std::max(0, cache.width - inner.w + 1);
     if (cache.texture != nullptr) {
-      SDL_Rect dst{inner.x - cache.scroll, y, cache.width, cache.height};
+      SDL_Rect dst{(inner.x - cache.scroll) * scale, y * scale, cache.screenWidth, cache.screenHeight};
       Rgb c = box.foreColor();
       SDL_SetTextureColorMod(cache.texture, c.r, c.g, c.b);
-      SDL_RenderCopy(r, cache.texture, nullptr, &dst);
+      copyUnscaled(r, cache.texture, dst);
     }
     if (box.hasFocus() && App::exists() && App::current().impl().caretOn) {
       Rgb c = box.foreColor();
@@ -255,6 +316,8 @@ void paint(Window& window) {
   Window::Impl& wi = window.impl();
   if (r == nullptr || wi.frame == nullptr) return;
   SDL_SetRenderTarget(r, wi.frame);
+  // Everything is placed in logical pixels; the renderer makes each one scale x scale screen pixels.
+  SDL_RenderSetScale(r, static_cast<float>(window.scale()), static_cast<float>(window.scale()));
   SDL_Rect all{0, 0, window.width(), window.height()};
   paintContainer(window, window, 0, 0, all);
   paintToolTip(window);
@@ -280,11 +343,31 @@ void present(Window& window) {
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
-  SDL_RenderCopy(r, wi.frame, nullptr, nullptr);
+  // 1:1: the frame is drawn at the screen's size (a backdrop's may reach a little past the screen's edge).
+  SDL_Rect all{0, 0, window.width() * window.scale(), window.height() * window.scale()};
+  SDL_RenderCopy(r, wi.frame, nullptr, &all);
   SDL_RenderPresent(r);
 }
 
 Pixels readFrame(const Window& window, int x, int y, int w, int h) {
+  const int s = window.scale();
+  if (s == 1) return readScreenFrame(window, x, y, w, h);
+  Pixels screen = readScreenFrame(window, x * s, y * s, w * s, h * s);
+  Pixels p;
+  if (screen.width == 0) return p;
+  p.width = w;
+  p.height = h;
+  p.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
+      p.argb[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)] =
+          screen.argb[static_cast<std::size_t>(row * s) * static_cast<std::size_t>(screen.width) + static_cast<std::size_t>(col * s)];
+    }
+  }
+  return p;
+}
+
+Pixels readScreenFrame(const Window& window, int x, int y, int w, int h) {
   Pixels p;
   SDL_Renderer* r = window.sdlRenderer();
   Window::Impl& wi = window.impl();
@@ -293,7 +376,7 @@ Pixels readFrame(const Window& window, int x, int y, int w, int h) {
   p.height = h;
   p.argb.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFF000000u);
   SDL_Rect want{x, y, w, h};
-  SDL_Rect all{0, 0, window.width(), window.height()};
+  SDL_Rect all{0, 0, window.width() * window.scale(), window.height() * window.scale()};
   SDL_Rect part;
   if (!SDL_IntersectRect(&want, &all, &part)) return p;
   std::vector<std::uint32_t> buf(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h));
@@ -310,14 +393,31 @@ Pixels readFrame(const Window& window, int x, int y, int w, int h) {
 
 void releaseGraphics(Element& element) { Painter::release(element); }
 
+SDL_Surface* enlarged(SDL_Surface* s, int scale) {
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, s->w * scale, s->h * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (big == nullptr) return nullptr;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(big->pixels) + y * scale * big->pitch);
+    for (int x = 0; x < big->w; ++x) to[x] = from[x / scale];
+    for (int k = 1; k < scale; ++k) {
+      std::copy_n(to, big->w, reinterpret_cast<Uint32*>(static_cast<Uint8*>(big->pixels) + (y * scale + k) * big->pitch));
+    }
+  }
+  SDL_UnlockSurface(s);
+  return big;
+}
+
 void drawText(SDL_Renderer* renderer, const Font& font, std::string_view utf8, Rgb color, int x, int y) {
   int w = 0;
   int h = 0;
   SDL_Texture* t = whiteText(renderer, font, std::string(utf8), w, h);
   if (t == nullptr) return;
   SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-  SDL_Rect dst{x, y, w, h};
-  SDL_RenderCopy(renderer, t, nullptr, &dst);
+  const int scale = scaleOf(renderer);
+  SDL_Rect dst{x * scale, y * scale, w, h};
+  copyUnscaled(renderer, t, dst);
   SDL_DestroyTexture(t);
 }
 

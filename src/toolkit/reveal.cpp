@@ -37,9 +37,12 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   Window::Impl& wi = window->impl();
   SDL_Renderer* renderer = window->sdlRenderer();
 
-  // The drawing starts from what the screen shows now where the target lies.
+  // The drawing starts from what the screen shows now where the target lies, at the screen's size: each
+  // picture row becomes `scale` screen rows of pixels repeated `scale` times.
+  const int scale = window->scale();
   SDL_Point at = detail::origin(target);
-  Pixels canvas = detail::readFrame(*window, at.x, at.y, target.width(), target.height());
+  Pixels canvas =
+      detail::readScreenFrame(*window, at.x * scale, at.y * scale, target.width() * scale, target.height() * scale);
   if (canvas.width == 0) return;
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                            canvas.width, canvas.height);
@@ -52,8 +55,15 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   auto copyRow = [&](const RowCopy& c) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(source->pixels) +
                                                               static_cast<std::ptrdiff_t>(c.from) * source->pitch);
-    std::memcpy(canvas.argb.data() + static_cast<std::ptrdiff_t>(c.to) * canvas.width, from,
-                static_cast<std::size_t>(plan.width) * 4);
+    std::uint32_t* to = canvas.argb.data() + static_cast<std::ptrdiff_t>(c.to) * scale * canvas.width;
+    if (scale == 1) {
+      std::memcpy(to, from, static_cast<std::size_t>(plan.width) * 4);
+      return;
+    }
+    for (int x = 0; x < plan.width * scale; ++x) to[x] = from[x / scale];
+    for (int k = 1; k < scale; ++k) {
+      std::memcpy(to + static_cast<std::ptrdiff_t>(k) * canvas.width, to, static_cast<std::size_t>(plan.width * scale) * 4);
+    }
   };
 
   int rate = 60;

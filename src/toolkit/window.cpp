@@ -15,11 +15,22 @@ Window::Window(const std::string& title, int width, int height)
   create(title, width, height, false);
 }
 
-Window::Window(Backdrop) : Container(nullptr, Layer::Windowed, 0, 0, 0, 0, RGB(0, 0, 0)) {
-  App::current();  // throws without an App, before SDL is asked about the screen
+namespace {
+
+SDL_Rect screenBounds() {
   SDL_Rect bounds{0, 0, 640, 480};
   SDL_GetDisplayBounds(0, &bounds);
-  move(0, 0, bounds.w, bounds.h);
+  return bounds;
+}
+
+// Logical pixels that cover `screen` pixels at `scale`.
+int covering(int screen, int scale) { return (screen + scale - 1) / scale; }
+
+}  // namespace
+
+Window::Window(Backdrop) : Container(nullptr, Layer::Windowed, 0, 0, 0, 0, RGB(0, 0, 0)) {
+  App::current();  // throws without an App, before SDL is asked about the screen
+  SDL_Rect bounds = screenBounds();
   create("", bounds.w, bounds.h, true);
 }
 
@@ -27,6 +38,14 @@ void Window::create(const std::string& title, int width, int height, bool backdr
   App& app = App::current();
   impl_ = std::make_unique<Impl>();
   backdrop_ = backdrop;
+  scale_ = app.scale();
+  int screenW = width * scale_;
+  int screenH = height * scale_;
+  if (backdrop) {
+    screenW = width;
+    screenH = height;
+    move(0, 0, covering(width, scale_), covering(height, scale_));
+  }
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
   int x = SDL_WINDOWPOS_CENTERED;
   int y = SDL_WINDOWPOS_CENTERED;
@@ -37,7 +56,7 @@ void Window::create(const std::string& title, int width, int height, bool backdr
     x = bounds.x;
     y = bounds.y;
   }
-  sdlWindow_ = SDL_CreateWindow(title.c_str(), x, y, std::max(1, width), std::max(1, height), flags);
+  sdlWindow_ = SDL_CreateWindow(title.c_str(), x, y, std::max(1, screenW), std::max(1, screenH), flags);
   if (sdlWindow_ == nullptr) throw std::runtime_error(std::string("toolkit: window: ") + SDL_GetError());
   id_ = SDL_GetWindowID(sdlWindow_);
   renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
@@ -46,9 +65,7 @@ void Window::create(const std::string& title, int width, int height, bool backdr
     SDL_DestroyWindow(sdlWindow_);
     throw std::runtime_error(std::string("toolkit: renderer: ") + SDL_GetError());
   }
-  impl_->frame = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, width),
-                                   std::max(1, height));
-  if (impl_->frame != nullptr) SDL_SetTextureScaleMode(impl_->frame, SDL_ScaleModeNearest);
+  makeFrame();
   Element::setVisible(false);
   app.impl().windows.push_back(this);
   // A window manager may ignore a request to minimise: the state follows what the window system reports.
@@ -66,6 +83,17 @@ void Window::confirmMinimized() {
     Handler h = onResize;
     h();
   }
+}
+
+void Window::makeFrame() {
+  SDL_DestroyTexture(impl_->frame);
+  impl_->frame = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   std::max(1, width() * scale_), std::max(1, height() * scale_));
+  if (impl_->frame != nullptr) {
+    SDL_SetTextureScaleMode(impl_->frame, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(impl_->frame, SDL_BLENDMODE_NONE);  // every pixel of it is opaque: a plain copy
+  }
+  impl_->dirty = true;
 }
 
 Window::~Window() {
@@ -145,7 +173,11 @@ void Window::setCursorPicture(const Picture& cursor, int hotX, int hotY) {
   impl_->handCursorPicture = cursor;
   impl_->handHotX = hotX;
   impl_->handHotY = hotY;
-  if (cursor.data() != nullptr) impl_->handCursor = SDL_CreateColorCursor(cursor.data()->surface, hotX, hotY);
+  if (cursor.data() == nullptr) return;
+  // The hand at the window's scale, as big as everything else on it.
+  SDL_Surface* big = scale_ > 1 ? detail::enlarged(cursor.data()->surface, scale_) : nullptr;
+  impl_->handCursor = SDL_CreateColorCursor(big != nullptr ? big : cursor.data()->surface, hotX * scale_, hotY * scale_);
+  if (big != nullptr) SDL_FreeSurface(big);
 }
 
 void Window::setFocus() {
@@ -168,12 +200,35 @@ void Window::activate() {
 }
 
 void Window::setScale(int factor) {
-  scale_ = std::max(1, factor);
-  SDL_SetWindowSize(sdlWindow_, width() * scale_, height() * scale_);
-  if (!backdrop_) SDL_SetWindowPosition(sdlWindow_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  impl_->dirty = true;
+  factor = std::max(1, factor);
+  if (factor == scale_) return;
+  scale_ = factor;
+  if (backdrop_) {
+    SDL_Rect bounds = screenBounds();
+    move(0, 0, covering(bounds.w, scale_), covering(bounds.h, scale_));
+  } else {
+    SDL_SetWindowSize(sdlWindow_, width() * scale_, height() * scale_);
+    SDL_SetWindowPosition(sdlWindow_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  // Texts and pictures were made for the old size.
+  detail::releaseGraphics(*this);
+  impl_->dropTextures();
+  makeFrame();
+  if (impl_->handCursorPicture.data() != nullptr) {
+    Picture hand = impl_->handCursorPicture;
+    setCursorPicture(hand, impl_->handHotX, impl_->handHotY);
+  }
+}
+
+Element* Window::elementAt(int x, int y) {
+  Element* e = hitTest(*this, x, y, false);
+  return e != nullptr && App::exists() && App::current().impl().inModalScope(e) ? e : nullptr;
 }
 
 Pixels Window::snapshot() const { return detail::readFrame(*this, 0, 0, width(), height()); }
+
+Pixels Window::screenSnapshot() const {
+  return detail::readScreenFrame(*this, 0, 0, width() * scale_, height() * scale_);
+}
 
 }  // namespace tresvin::toolkit

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/app.hpp"
 #include "toolkit/element.hpp"
 
 struct SDL_Window;
@@ -59,13 +60,25 @@ class Window : public Container {
   // is shown again. Not while this window is topmost (the intro plays on it then).
   void keepBehind(Window& front) { front_ = &front; }
 
-  // Integer scale of the window (1 by default).
+  // Integer scale of the window (the App's by default): the window is that many times larger on the screen
+  // and everything on it is drawn at that size, pictures by whole pixels, text at the larger size. The
+  // backdrop keeps covering the screen (its logical size is the screen's divided by the scale, rounded up);
+  // the game window is centred again.
   int scale() const { return scale_; }
   void setScale(int factor);
 
-  // The frame as last shown on the screen, in logical pixels.
-  Pixels snapshot() const;
+  // The element that a mouse press at (x, y) would reach now; nullptr when a disabled element takes it, a
+  // dialog is open or nothing is there.
+  Element* elementAt(int x, int y);
 
+  // The frame as last shown on the screen, in logical pixels (the top-left screen pixel of each).
+  Pixels snapshot() const;
+  // The frame as the screen shows it: scale() screen pixels for each logical one.
+  Pixels screenSnapshot() const;
+
+  // The arrow keys (Key::Left, Right, Up, Down), which type no character: while no dialog is open, before a
+  // focused text box moves its caret.
+  std::function<void(Key key)> onKeyDown;
   Handler onResize;  // the size state changed (first showing, minimise, restore)
   Handler onClose;   // the window manager asks to close the window; unset: the program ends
 
@@ -81,6 +94,7 @@ class Window : public Container {
   // Runs a while after a minimise request: a window that the window system still shows is normal.
   void confirmMinimized();
   static constexpr int kMinimizeConfirmMs = 2000;
+  void makeFrame();
   SDL_Window* sdlWindow_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::uint32_t id_ = 0;

@@ -124,7 +124,7 @@ std::string ServerProcess::log() const {
   return log_;
 }
 
-std::string exchange_raw(int port, const std::string& raw_request) {
+std::string exchange_raw(int port, const std::string& raw_request, int timeout_seconds) {
   const int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -134,7 +134,7 @@ std::string exchange_raw(int port, const std::string& raw_request) {
     close(sock);
     return {};
   }
-  timeval tv{60, 0};
+  timeval tv{timeout_seconds, 0};
   setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   std::size_t sent = 0;
   while (sent < raw_request.size()) {
@@ -153,9 +153,9 @@ std::string exchange_raw(int port, const std::string& raw_request) {
   return data;
 }
 
-Response exchange(int port, const std::string& raw_request) {
+Response exchange(int port, const std::string& raw_request, int timeout_seconds) {
   Response res;
-  const std::string data = exchange_raw(port, raw_request);
+  const std::string data = exchange_raw(port, raw_request, timeout_seconds);
   const auto head_end = data.find("\r\n\r\n");
   if (data.size() < 12 || head_end == std::string::npos) return res;
   res.status = std::atoi(data.substr(9, 3).c_str());
@@ -178,9 +178,11 @@ Response exchange(int port, const std::string& raw_request) {
   return res;
 }
 
-Response request(int port, const std::string& target, const std::string& method, const std::string& extra_headers) {
+Response request(int port, const std::string& target, const std::string& method, const std::string& extra_headers,
+                 int timeout_seconds) {
   return exchange(port, method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra_headers +
-                            "Connection: close\r\n\r\n");
+                            "Connection: close\r\n\r\n",
+                  timeout_seconds);
 }
 
 RunResult run_capture(const std::vector<std::string>& argv_in, int timeout_seconds) {
@@ -267,6 +269,56 @@ void execute_sql(const std::string& database, const std::string& sql) {
   const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
   sqlite3_close(db);
   if (!ok) throw std::runtime_error(sql + ": " + why);
+}
+
+std::vector<std::vector<std::string>> query_sql(const std::string& database, const std::string& sql) {
+  std::vector<std::vector<std::string>> rows;
+  if (!database.starts_with("sqlite:")) {
+    PGconn* conn = PQconnectdb(database.c_str());
+    PGresult* res = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    const std::string why = PQerrorMessage(conn);
+    for (int r = 0; ok && r < PQntuples(res); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < PQnfields(res); ++c) rows.back().emplace_back(PQgetvalue(res, r, c));
+    }
+    PQclear(res);
+    PQfinish(conn);
+    if (!ok) throw std::runtime_error(sql + ": " + why);
+    return rows;
+  }
+  sqlite3* db = nullptr;
+  sqlite3_stmt* st = nullptr;
+  bool ok = sqlite3_open(database.substr(7).c_str(), &db) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+  int rc = SQLITE_DONE;
+  while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    rows.emplace_back();
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      const auto* text = sqlite3_column_text(st, c);
+      rows.back().emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+  }
+  ok = ok && rc == SQLITE_DONE;
+  const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  if (!ok) throw std::runtime_error(sql + ": " + why);
+  return rows;
+}
+
+void restart_postgres() {
+  if (!postgres_available()) throw std::runtime_error("no PostgreSQL: run under tests/server/with-postgres.sh");
+  const char* bin = std::getenv("TRESVIN_TEST_PG_BIN");
+  std::vector<std::string> argv;
+  if (geteuid() == 0) argv = {"runuser", "-u", "postgres", "--"};
+  const std::string dir = std::getenv("TRESVIN_TEST_PG_HOST");
+  // The server's output goes to its log file, so that it holds nothing of ours open; it keeps its options.
+  const std::vector<std::string> ctl = {std::string(bin ? bin : "/usr/lib/postgresql/15/bin") + "/pg_ctl", "-D",
+                                        dir + "/data", "-l", dir + "/server.log", "-m", "fast", "-w", "-t", "60",
+                                        "restart"};
+  argv.insert(argv.end(), ctl.begin(), ctl.end());
+  if (run_capture(argv, 90).status != 0) throw std::runtime_error("pg_ctl restart failed");
 }
 
 Database::Database(const std::string& backend) {

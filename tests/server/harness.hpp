@@ -50,12 +50,13 @@ struct Response {
 };
 
 // Sends the bytes as they are on a new connection and returns all that came back until the server closed it.
-std::string exchange_raw(int port, const std::string& raw_request);
+// Gives up waiting for the server after `timeout_seconds` without a byte.
+std::string exchange_raw(int port, const std::string& raw_request, int timeout_seconds = 60);
 // The same, with the first response parsed; status 0 when nothing came back.
-Response exchange(int port, const std::string& raw_request);
+Response exchange(int port, const std::string& raw_request, int timeout_seconds = 60);
 // GET (or another method) of a target, written as it is, with Connection: close.
 Response request(int port, const std::string& target, const std::string& method = "GET",
-                 const std::string& extra_headers = "");
+                 const std::string& extra_headers = "", int timeout_seconds = 60);
 
 // Runs a program with a time bound, capturing its standard output; standard error is dropped.
 struct RunResult {
@@ -81,6 +82,11 @@ class Database {
 
 // Runs SQL on a database as an operator would by hand (removing an entry, say).
 void execute_sql(const std::string& database, const std::string& sql);
+// Runs a query and returns its rows, each value as text (NULL as "").
+std::vector<std::vector<std::string>> query_sql(const std::string& database, const std::string& sql);
+
+// Restarts the PostgreSQL server that with-postgres.sh started, as an operator's restart would.
+void restart_postgres();
 
 std::string html_unescape(std::string_view text);
 // Every byte but letters, digits and - _ . ~ as %XX.

@@ -1,6 +1,15 @@
 // The real tresvin-server on an ephemeral loopback port, over SQLite and over PostgreSQL.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <map>
 
 #include <future>
 #include <memory>
@@ -15,6 +24,24 @@ namespace tresvin::server::testing {
 namespace {
 
 const std::regex reply_form(R"(^(\d+)#([0-9a-f]{32})$)");
+
+// A connection to the server from a given loopback address (the whole of 127.0.0.0/8 is this machine), or -1.
+int connect_from(const std::string& source, int port) {
+  const int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(sock, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      connect(sock, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    close(sock);
+    return -1;
+  }
+  return sock;
+}
 
 struct Row {
   std::string cls;
@@ -313,6 +340,16 @@ TEST_P(ScoreServer, RefusesRequestsLargerThan8KB) {
   // Just under the limit is fine.
   EXPECT_EQ(request(s.port(), "/", "GET", "X-Filler: " + std::string(7000, 'e') + "\r\n").status, 200);
   EXPECT_EQ(ranking(s).size(), 0u);
+  // Every refusal is in the access log, also those made before a request could be read.
+  s.wait_for_log(" 200 ");
+  for (const char* status : {" - - 414 ", " 431 ", " 413 "}) EXPECT_NE(s.log().find(status), std::string::npos) << status;
+}
+
+TEST_P(ScoreServer, Http11WithoutHostIsRefused) {
+  auto& s = start();
+  EXPECT_EQ(exchange(s.port(), "GET / HTTP/1.1\r\nConnection: close\r\n\r\n").status, 400);
+  EXPECT_EQ(exchange(s.port(), "GET / HTTP/1.0\r\n\r\n").status, 200);  // HTTP/1.0 has no Host header
+  EXPECT_EQ(exchange(s.port(), "GET / HTTP/1.1\r\nHost: example.org\r\nConnection: close\r\n\r\n").status, 200);
 }
 
 TEST_P(ScoreServer, LogHoldsNoSecretOrAddress) {
@@ -383,6 +420,20 @@ TEST_P(ScoreServer, StopsCleanlyWithAnIdleConnectionOpen) {
   EXPECT_EQ(pending.get().status, 200);
 }
 
+TEST_P(ScoreServer, StopsAtOnceWithAHalfSentRequest) {
+  auto& s = start();
+  const int sock = connect_from("127.0.0.1", s.port());
+  ASSERT_GE(sock, 0);
+  const std::string half = "GET /Tresvin/internet-score-ranking.php HTTP/1.1\r\nHo";
+  ASSERT_EQ(send(sock, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+  // Not the request's own time limit (10 s): a bound far above what a prompt stop takes.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+  close(sock);
+}
+
 TEST_P(ScoreServer, RefusesToShareItsPort) {
   auto& s = start();
   try {
@@ -428,6 +479,158 @@ TEST_P(ScoreServer, ConcurrentSubmissionsAllLand) {
   const auto rows = ranking(s);
   ASSERT_EQ(rows.size(), 101u);
   for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_GT(rows[i - 1].cells[2], rows[i].cells[2]);
+}
+
+TEST_P(ScoreServer, RanksFollowArrivalAcrossTwoProcesses) {
+  auto& a = start();
+  auto& b = start();
+  constexpr int threads = 16, each = 25;
+  const int scores[] = {1000, 1000, 1000, 2000, 500};
+  std::vector<std::vector<std::pair<int, std::string>>> replies(threads);
+  std::vector<std::thread> clients;
+  for (int t = 0; t < threads; ++t) {
+    clients.emplace_back([&, t] {
+      for (int i = 0; i < each; ++i) {
+        const auto& server = (t + i) % 2 == 0 ? a : b;
+        replies[t].push_back(rank_and_key(submit(server, scores[(t * 7 + i) % 5], "C")));
+      }
+    });
+  }
+  for (auto& c : clients) c.join();
+  // The order of arrival is the order of the ids; each rank must count exactly the results that came before
+  // with the same score or more.
+  std::map<std::string, std::pair<std::int64_t, int>> stored;  // key -> id, score
+  for (const auto& row : query_sql(db_->connection(), "SELECT key, id, score FROM scores")) {
+    stored[row[0]] = {std::stoll(row[1]), std::stoi(row[2])};
+  }
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(threads * each));
+  std::set<int> ranks_of_1000;
+  for (const auto& list : replies) {
+    for (const auto& [rank, key] : list) {
+      const auto [id, score] = stored.at(key);
+      int expected = 1;
+      for (const auto& [k, other] : stored) expected += other.first < id && other.second >= score;
+      EXPECT_EQ(rank, expected) << "score " << score;
+      if (score == 1000) ranks_of_1000.insert(rank);
+    }
+  }
+  EXPECT_EQ(ranks_of_1000.size(), static_cast<std::size_t>(threads * each * 3 / 5));  // no rank given twice
+}
+
+TEST_P(ScoreServer, APostgresRestartCostsNoFailedRequest) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "a PostgreSQL server restart";
+  auto& a = start();
+  auto& b = start();
+  // Several pooled connections in each process, all of which the restart cuts.
+  std::vector<std::thread> warm;
+  for (int t = 0; t < 8; ++t) {
+    warm.emplace_back([&, t] {
+      submit(t % 2 ? a : b, 10 + t, "Warm");
+      ranking(t % 2 ? a : b);
+    });
+  }
+  for (auto& w : warm) w.join();
+  restart_postgres();
+  int failed = 0;
+  for (int i = 0; i < 60; ++i) {
+    const auto& s = i % 2 ? a : b;
+    failed += request(s.port(), "/Tresvin/submit-score.php?score=" + std::to_string(100 + i) + "&name=After&address=x")
+                  .status != 200;
+    failed += request(s.port(), "/Tresvin/internet-score-ranking.php").status != 200;
+  }
+  EXPECT_EQ(failed, 0);
+  for (const auto* s : {&a, &b}) EXPECT_EQ(s->log().find(" error: "), std::string::npos) << s->log();
+}
+
+TEST_P(ScoreServer, DatabaseNoticesStayOutOfTheLog) {
+  auto& a = start();
+  auto& b = start();  // finds the schema there: "already exists" notices
+  submit(a, 5, "N");
+  ranking(b);
+  for (const auto* s : {&a, &b}) {
+    EXPECT_EQ(s->log().find("already exists"), std::string::npos) << s->log();
+    EXPECT_EQ(s->log().find("NOTICE"), std::string::npos) << s->log();
+  }
+}
+
+// Slow and idle clients from other addresses (127.0.0.2 to .5) while a normal client on 127.0.0.1 asks for the
+// ranking page ten times a second: it must always be answered, within a second.
+TEST_P(ScoreServer, NormalClientsAreAnsweredDuringSlowClientAttacks) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "the connections are handled alike for both stores";
+  // Few workers, so that a server that gave each connection a worker of its own would be seen to starve.
+  auto& s = start({"--rate-limit", "0", "--threads", "4"});
+  const auto attacker_address = [](int i) { return "127.0.0." + std::to_string(2 + i % 4); };
+  const std::string head_start = "GET /Tresvin/internet-score-ranking.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+  using Attack = std::function<void(const std::atomic<bool>&)>;
+  const std::pair<const char*, Attack> attacks[] = {
+      {"200 connections sending their head a byte at a time",
+       [&](const std::atomic<bool>& stop) {
+         std::vector<int> socks;
+         for (int i = 0; i < 200; ++i) socks.push_back(connect_from(attacker_address(i), s.port()));
+         for (int sock : socks) send(sock, head_start.data(), head_start.size(), MSG_NOSIGNAL);
+         while (!stop) {
+           for (int sock : socks) send(sock, "a", 1, MSG_NOSIGNAL);
+           for (int i = 0; i < 10 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+         for (int sock : socks) close(sock);
+       }},
+      {"the same, reopening every connection the server closes",
+       [&](const std::atomic<bool>& stop) {
+         std::vector<int> socks(200, -1);
+         while (!stop) {
+           for (int i = 0; i < 200; ++i) {
+             char probe;
+             if (socks[i] >= 0 && recv(socks[i], &probe, 1, MSG_DONTWAIT | MSG_PEEK) == 0) {
+               close(socks[i]);
+               socks[i] = -1;
+             }
+             if (socks[i] < 0) {
+               socks[i] = connect_from(attacker_address(i), s.port());
+               send(socks[i], head_start.data(), head_start.size(), MSG_NOSIGNAL);
+             } else {
+               send(socks[i], "a", 1, MSG_NOSIGNAL);
+             }
+           }
+           std::this_thread::sleep_for(std::chrono::milliseconds(200));
+         }
+         for (int sock : socks) close(sock);
+       }},
+      {"32 keep-alive connections sending a request every 4 s",
+       [&](const std::atomic<bool>& stop) {
+         std::vector<int> socks;
+         for (int i = 0; i < 32; ++i) socks.push_back(connect_from(attacker_address(i), s.port()));
+         const std::string req = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+         while (!stop) {
+           for (int sock : socks) {
+             send(sock, req.data(), req.size(), MSG_NOSIGNAL);
+             char buf[16384];
+             recv(sock, buf, sizeof buf, MSG_DONTWAIT);  // the reply is not waited for
+           }
+           for (int i = 0; i < 40 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+         for (int sock : socks) close(sock);
+       }},
+  };
+  for (const auto& [name, attack] : attacks) {
+    std::atomic<bool> stop{false};
+    std::thread attacker([&, fn = attack] { fn(stop); });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    auto worst = std::chrono::steady_clock::duration::zero();
+    int unanswered = 0, asked = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         std::chrono::steady_clock::now() < until; ++asked) {
+      const auto t0 = std::chrono::steady_clock::now();
+      unanswered += request(s.port(), "/Tresvin/internet-score-ranking.php", "GET", "", 3).status != 200;
+      worst = std::max(worst, std::chrono::steady_clock::now() - t0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    stop = true;
+    attacker.join();
+    EXPECT_EQ(unanswered, 0) << name;
+    EXPECT_LT(worst, std::chrono::seconds(1)) << name;
+    std::printf("%s: %d requests, slowest answer %.1f ms\n", name, asked,
+                std::chrono::duration<double, std::milli>(worst).count());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreServer, ::testing::Values("sqlite", "postgres"),

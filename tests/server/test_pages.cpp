@@ -29,8 +29,8 @@ std::vector<std::string> rows(const std::string& page) {
 
 TEST(ServerPages, DisplayedScore) {
   const std::pair<std::int32_t, std::string> cases[] = {
-      {12345, "0012345"}, {5, "000005"}, {0, "000000"}, {1234567, "1234567"}, {123456789, "3456789"},
-      {2147483647, "7483647"}, {10, "0000010"},
+      {12345, "0012345"}, {5, "000005"}, {0, "000000"}, {1234567, "1234567"}, {9999999, "9999999"},
+      {10000000, "10000000"}, {123456789, "123456789"}, {2147483647, "2147483647"}, {10, "0000010"},
   };
   for (const auto& [score, text] : cases) EXPECT_EQ(displayed_score(score), text) << score;
 }

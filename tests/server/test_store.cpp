@@ -2,6 +2,9 @@
 // PostgreSQL alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "harness.hpp"
 #include "server/access_log.hpp"
 #include "server/ranking_cache.hpp"
@@ -112,6 +115,119 @@ TEST_P(Stores, PageRereadsWhenTheOwnEntryIsMissingFromTheListHeld) {
   execute_sql(db_->connection(), "INSERT INTO scores (id, key, score, name, address, client, created) VALUES (0, '" +
                                key + "', 3, 'late', '', '192.0.2.1', 0)");
   EXPECT_EQ(shown(cache.page(key, t0 + milliseconds(1))), (std::vector<std::string>{"*late", "b", "a"}));
+}
+
+// Ranks counted row by row from what the database holds, to hold the store's counts against.
+struct Plain {
+  std::int64_t id;
+  std::int32_t score;
+  bool verified;
+  std::string key;
+};
+
+std::vector<Plain> plain_rows(const std::string& database) {
+  std::vector<Plain> rows;
+  for (const auto& r : query_sql(database, "SELECT id, score, CASE WHEN verified THEN 1 ELSE 0 END, key FROM scores")) {
+    rows.push_back({std::stoll(r[0]), std::stoi(r[1]), r[2] == "1", r[3]});
+  }
+  return rows;
+}
+
+std::int64_t plain_rank(const std::vector<Plain>& rows, const Plain& e, RankScope scope) {
+  std::int64_t before = 0;
+  for (const auto& o : rows) {
+    if (scope == RankScope::verified && !o.verified) continue;
+    before += o.score > e.score || (o.score == e.score && o.id < e.id);
+  }
+  return before + 1;
+}
+
+TEST_P(Stores, RanksMatchAPlainCountThroughHandEditsInBothScopes) {
+  auto store = open_store(db_->connection());
+  // Scores at the edges of the counts' levels: 0, powers of two and their neighbours, the largest score, and
+  // many repeats.
+  const std::int32_t scores[] = {0,       1,        2,        3,         7,          8,          255,
+                                 256,     257,      65535,    65536,     1073741823, 1073741824, 2147483646,
+                                 2147483647, 1000, 1000,    1000,      0,          65536,      2147483647};
+  std::mt19937 gen(7);
+  for (int round = 0; round < 3; ++round) {
+    for (const std::int32_t score : scores) {
+      NewEntry e = result(score, "p");
+      e.verified = gen() % 2 == 0;
+      const std::int64_t rank = store->add(e, RankScope::all);
+      const auto rows = plain_rows(db_->connection());
+      const auto it = std::find_if(rows.begin(), rows.end(), [&](const Plain& p) { return p.key == e.key; });
+      ASSERT_NE(it, rows.end());
+      EXPECT_EQ(rank, plain_rank(rows, *it, RankScope::all)) << score;
+      if (e.verified) {
+        NewEntry v = result(score, "v");
+        v.verified = true;
+        const std::int64_t vrank = store->add(v, RankScope::verified);
+        const auto rows2 = plain_rows(db_->connection());
+        const auto vit = std::find_if(rows2.begin(), rows2.end(), [&](const Plain& p) { return p.key == v.key; });
+        EXPECT_EQ(vrank, plain_rank(rows2, *vit, RankScope::verified)) << score;
+      }
+    }
+  }
+  // What an operator may do by hand: remove entries, change a score, verify or unverify one.
+  execute_sql(db_->connection(), "DELETE FROM scores WHERE id % 5 = 0");
+  execute_sql(db_->connection(), "UPDATE scores SET score = score / 2 WHERE id % 7 = 1");
+  execute_sql(db_->connection(), GetParam() == "sqlite" ? "UPDATE scores SET verified = 1 - verified WHERE id % 3 = 0"
+                                                        : "UPDATE scores SET verified = NOT verified WHERE id % 3 = 0");
+  const auto rows = plain_rows(db_->connection());
+  ASSERT_GT(rows.size(), 40u);
+  for (const RankScope scope : {RankScope::all, RankScope::verified}) {
+    const auto top = store->read_ranking("", 1000, -1, scope).top;
+    ASSERT_TRUE(top);
+    std::size_t in_scope = 0;
+    for (const auto& e : rows) {
+      const auto read = store->read_ranking(e.key, 1, -1, scope);
+      if (scope == RankScope::verified && !e.verified) {
+        EXPECT_FALSE(read.own) << e.key;
+        continue;
+      }
+      ++in_scope;
+      ASSERT_TRUE(read.own) << e.key;
+      EXPECT_EQ(read.own->rank, plain_rank(rows, e, scope)) << e.score;
+      EXPECT_EQ(read.own->verified, e.verified);
+      ASSERT_LE(read.own->rank, static_cast<std::int64_t>(top->size()));
+      EXPECT_EQ((*top)[static_cast<std::size_t>(read.own->rank - 1)].id, e.id);
+    }
+    EXPECT_EQ(top->size(), in_scope);
+  }
+}
+
+TEST_P(Stores, TakesOverADatabaseOfTheEarlierVersion) {
+  // The schema as the first version of the server made it, with results in it.
+  const bool sqlite = GetParam() == "sqlite";
+  execute_sql(db_->connection(),
+              std::string("CREATE TABLE scores (id ") + (sqlite ? "INTEGER PRIMARY KEY" : "bigserial PRIMARY KEY") +
+                  ", key TEXT NOT NULL UNIQUE, score INTEGER NOT NULL CHECK (score >= 0), name TEXT NOT NULL, "
+                  "address TEXT NOT NULL, client TEXT NOT NULL, created " + (sqlite ? "INTEGER" : "bigint") +
+                  " NOT NULL)");
+  execute_sql(db_->connection(), "CREATE INDEX scores_rank ON scores (score DESC, id)");
+  for (const auto& [score, name] : {std::pair{300, "old1"}, {100, "old2"}, {300, "old3"}, {200, "old4"}}) {
+    execute_sql(db_->connection(),
+                "INSERT INTO scores (key, score, name, address, client, created) VALUES ('" + new_entry_key() +
+                    "', " + std::to_string(score) + ", '" + name + "', 'There', '192.0.2.9', 1049587200)");
+  }
+  {
+    auto store = open_store(db_->connection());
+    const auto read = store->read_ranking("", 100, -1);
+    ASSERT_TRUE(read.top);
+    std::vector<std::string> names;
+    for (const auto& e : *read.top) {
+      names.push_back(e.name);
+      EXPECT_FALSE(e.verified);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"old1", "old3", "old4", "old2"}));
+    EXPECT_EQ(store->add(result(250, "new")), 3);
+    EXPECT_EQ(store->add(result(300, "new2")), 3);
+  }
+  // Opened again (a second process, a restart): nothing is counted twice.
+  auto again = open_store(db_->connection());
+  EXPECT_EQ(again->add(result(100, "new3")), 7);
+  EXPECT_EQ(again->read_ranking("", 100, -1, RankScope::verified).top->size(), 0u);
 }
 
 TEST_P(Stores, FailuresNameNoSecret) {

@@ -9,6 +9,18 @@ namespace {
 
 using std::chrono::seconds;
 
+TEST(ServerRepeatedLines, HoldsBackRepeatsAndCountsThem) {
+  RepeatedLines lines(std::chrono::seconds(10));
+  const auto t0 = RepeatedLines::Clock::time_point{} + std::chrono::hours(1);
+  EXPECT_EQ(lines.pass("disk full", t0), "disk full");
+  for (int i = 1; i <= 500; ++i) EXPECT_EQ(lines.pass("disk full", t0 + std::chrono::milliseconds(i)), "");
+  EXPECT_EQ(lines.pass("other failure", t0 + std::chrono::seconds(1)), "other failure");  // its own count
+  EXPECT_EQ(lines.pass("disk full", t0 + std::chrono::seconds(10)), "disk full (500 more like it in the 10 s before)");
+  EXPECT_EQ(lines.pass("disk full", t0 + std::chrono::seconds(11)), "");
+  EXPECT_EQ(lines.pass("disk full", t0 + std::chrono::seconds(25)), "disk full (1 more like it in the 15 s before)");
+  EXPECT_EQ(lines.pass("disk full", t0 + std::chrono::seconds(40)), "disk full");
+}
+
 TEST(ServerRateLimit, AllowsTheLimitThenRefillsOverAMinute) {
   RateLimiter limiter(10);
   const auto t0 = RateLimiter::Clock::time_point{} + std::chrono::hours(1);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command beside a PostgreSQL server of its own: a fresh cluster in a temporary folder, reached only
 # through a Unix socket in that folder, stopped and removed afterwards. The command finds it through
-# TRESVIN_TEST_PG_HOST (the socket folder) and TRESVIN_TEST_PG_PORT; the superuser is "postgres", with trust
-# authentication on the socket. As root, the cluster runs as the postgres user. TRESVIN_PG_DURABLE=1 keeps
-# PostgreSQL's own durability settings (for benchmarks).
+# TRESVIN_TEST_PG_HOST (the socket folder; the cluster is in its data/), TRESVIN_TEST_PG_PORT and
+# TRESVIN_TEST_PG_BIN (PostgreSQL's programs); the superuser is "postgres", with trust authentication on the
+# socket. As root, the cluster runs as the postgres user. TRESVIN_PG_DURABLE=1 keeps PostgreSQL's own
+# durability settings (for benchmarks).
 set -euo pipefail
 bin=${TRESVIN_PG_BIN:-/usr/lib/postgresql/15/bin}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tresvin-pg.XXXXXX")
@@ -35,5 +36,5 @@ then
   cat "$dir/server.log" >&2
   exit 1
 fi
-export TRESVIN_TEST_PG_HOST=$dir TRESVIN_TEST_PG_PORT=$port
+export TRESVIN_TEST_PG_HOST=$dir TRESVIN_TEST_PG_PORT=$port TRESVIN_TEST_PG_BIN=$bin
 "$@"

@@ -229,6 +229,30 @@ TEST_F(Input, KeyPreviewComesBeforeTheFocusedElement) {
   EXPECT_EQ(text.text(), "ë");
 }
 
+TEST_F(Input, AKeyThatMovesTheFocusInThePreviewIsNotTypedThere) {
+  tk::TextBox text(*form, 10, 10, 100, 20);
+  form->setKeyPreview(true);
+  std::vector<int> arrows;
+  form->onKeyPress = [&](int k) {
+    if (k == ' ') text.setFocus();
+  };
+  form->onKeyDown = [&](tk::Key k) { arrows.push_back(static_cast<int>(k)); };
+  app->injectKey(*form, tk::Key::Space);
+  app->processPending();
+  EXPECT_TRUE(text.hasFocus());
+  EXPECT_EQ(text.text(), "");
+  app->injectText(*form, "a b");
+  app->processPending();
+  EXPECT_EQ(text.text(), "a b");
+  // The arrows reach the window's key-down handler, and still move the caret of the text box.
+  app->injectKey(*form, tk::Key::Left);
+  app->injectKey(*form, tk::Key::Up);
+  app->injectText(*form, "c");
+  app->processPending();
+  EXPECT_EQ(arrows, (std::vector<int>{static_cast<int>(tk::Key::Left), static_cast<int>(tk::Key::Up)}));
+  EXPECT_EQ(text.text(), "a cb");
+}
+
 TEST_F(Input, DestroyingAnElementInItsOwnHandlerIsSafe) {
   auto box = std::make_unique<tk::PictureBox>(*form, 0, 0, 50, 50);
   int clicks = 0;

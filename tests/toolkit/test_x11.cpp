@@ -6,6 +6,8 @@
 // clang-format off
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 // clang-format on
 #include <fcntl.h>
 #include <signal.h>
@@ -136,6 +138,55 @@ class RealWindow : public ::testing::Test {
   pid_t xvfb_ = -1;
   pid_t wm_ = -1;
 };
+
+// The pointer's shape as the X server shows it: size, hot spot and how many of its pixels can be seen.
+struct PointerLook {
+  int width = 0, height = 0, hotX = 0, hotY = 0, seen = 0;
+};
+PointerLook pointerLook() {
+  PointerLook shape;
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return shape;
+  if (XFixesCursorImage* c = XFixesGetCursorImage(d)) {
+    shape = {c->width, c->height, c->xhot, c->yhot, 0};
+    for (int i = 0; i < c->width * c->height; ++i) shape.seen += ((c->pixels[i] >> 24) & 0xff) != 0 ? 1 : 0;
+    XFree(c);
+  }
+  XCloseDisplay(d);
+  return shape;
+}
+
+TEST_F(RealWindow, AnEnlargedWindowShowsTheHandEnlarged) {
+  app_.reset();
+  app_ = std::make_unique<tk::App>(tk::AppOptions{.scale = 2});
+  tk::Window form("Tresvin", 300, 200);
+  tk::Pixels hand{8, 10, std::vector<std::uint32_t>(80, 0xFF20C040u)};
+  for (int y = 0; y < 10; ++y) hand.argb[static_cast<std::size_t>(y * 8 + 7)] = 0;  // a clear column
+  form.setCursorPicture(tk::Picture::fromPixels(hand), 3, 1);
+  tk::PictureBox box(form, 100, 80, 60, 40);
+  box.setMousePointer(tk::Pointer::Hand);
+  int moves = 0;
+  box.onMouseMove = [&](int, int, int, int) { ++moves; };
+  form.setVisible(true);
+  ASSERT_TRUE(until([&] { return run({"sh", "-c", "xdotool search --name '^Tresvin$' >/dev/null"}) == 0; }));
+  app_->runFor(300);
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(form.sdlWindow(), &x, &y);
+  SDL_GetWindowSize(form.sdlWindow(), &w, &h);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 400);
+  EXPECT_EQ(x, (1024 - 600) / 2);
+  EXPECT_EQ(y, (768 - 400) / 2);
+  ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(x + 2 * 120), std::to_string(y + 2 * 100)}), 0);
+  EXPECT_TRUE(until([&] { return moves > 0; }));
+  app_->runFor(200);
+  const PointerLook shape = pointerLook();
+  EXPECT_EQ(shape.width, 16);
+  EXPECT_EQ(shape.height, 20);
+  EXPECT_EQ(shape.hotX, 6);
+  EXPECT_EQ(shape.hotY, 2);
+  EXPECT_EQ(shape.seen, 4 * 70);
+}
 
 TEST_F(RealWindow, ClicksResizesBackdropAndPixels) {
   tk::Window backdrop{tk::Window::Backdrop{}};

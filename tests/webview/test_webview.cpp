@@ -266,3 +266,36 @@ TEST_F(WebViewTest, StylesheetAndPicturesFromTheSameHost) {
   EXPECT_EQ(server.hits("/loop.css"), 1) << "each stylesheet is fetched once, and the loop of imports ends";
   EXPECT_EQ(server.hits("/dot.png"), 1);
 }
+
+TEST_F(WebViewTest, EnlargedTheBoxesKeepTheirPixelsAndTheTextIsDrawnLarger) {
+  open(server.url("/table"));
+  ASSERT_EQ(view.state(), WebView::State::Page);
+  paint();
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1280, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(big, nullptr);
+  SDL_FillRect(big, nullptr, SDL_MapRGB(big->format, 1, 2, 3));
+  view.paint(big, kX, kY, 2);
+  auto at = [&](int x, int y) {  // the enlarged view's screen pixel x, y
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(big->pixels) + (2 * kY + y) * big->pitch)[2 * kX + x] &
+           0xFFFFFF;
+  };
+  // Outside the text every view pixel is a 2 x 2 block of its own colour at scale 1.
+  int same = 0, blocks = 0, mixed = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const Uint32 c = at(2 * x, 2 * y);
+      const bool uniform = at(2 * x + 1, 2 * y) == c && at(2 * x, 2 * y + 1) == c && at(2 * x + 1, 2 * y + 1) == c;
+      mixed += uniform ? 0 : 1;
+      if (uniform && c == canvas.at(x, y)) ++same;
+      ++blocks;
+    }
+  }
+  EXPECT_GT(same, blocks * 95 / 100);
+  // The name on the cell has detail finer than a pixel of the page: it was drawn at twice the size.
+  EXPECT_GT(mixed, 20);
+  // Nothing is drawn outside the view.
+  const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(big->pixels) + (2 * kY + 100) * big->pitch);
+  EXPECT_EQ(row[2 * kX - 1] & 0xFFFFFF, 0x010203u);
+  EXPECT_EQ(row[2 * (kX + kW)] & 0xFFFFFF, 0x010203u);
+  SDL_FreeSurface(big);
+}

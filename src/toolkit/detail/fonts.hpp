@@ -17,8 +17,9 @@ std::string_view substituteFace(std::string_view face);
 int pixelSize(double points);
 // The font file fontconfig picks for a face (after substitution) and weight; empty when there is none.
 std::string fontFile(std::string_view face, bool bold);
-// The open font, cached for the App's lifetime; nullptr when no font can be opened.
-TTF_Font* openFont(const Font& font);
+// The open font, cached for the App's lifetime; nullptr when no font can be opened. With a scale, the font
+// is that many times larger (for drawing on an enlarged window; layout measures at scale 1).
+TTF_Font* openFont(const Font& font, int scale = 1);
 void closeFonts();
 
 // Width and height of a text in a font (0, 0 without a font).

@@ -42,6 +42,8 @@ struct Label::Cache {
   int height = 0;
   int drawnWidth = 0;  // narrower than the texture when the caption is squeezed into its label
   int drawnTop = 0;
+  int screenWidth = 0;  // of the texture, in screen pixels (width and height are logical)
+  int screenHeight = 0;
   ~Cache() { SDL_DestroyTexture(texture); }
 };
 
@@ -54,11 +56,13 @@ struct TextBox::Cache {
   int width = 0;
   int height = 0;
   int scroll = 0;  // pixels of text scrolled off to the left
+  int screenWidth = 0;  // of the texture, in screen pixels (width and height are logical)
+  int screenHeight = 0;
   ~Cache() { SDL_DestroyTexture(texture); }
 };
 
 struct Window::Impl {
-  SDL_Texture* frame = nullptr;  // the logical frame as last drawn; presented scaled
+  SDL_Texture* frame = nullptr;  // the frame as last drawn, at the screen's size (logical size x scale)
   bool dirty = true;
   Element* focus = nullptr;
   struct Cached {
@@ -85,10 +89,14 @@ namespace detail {
 // Drawing of a window's element tree into its frame, and presenting the frame.
 void paint(Window& window);
 void present(Window& window);
-// Reads a part of the window's frame.
+// Reads a part of the window's frame: in logical pixels (the top-left screen pixel of each), or in screen
+// pixels.
 Pixels readFrame(const Window& window, int x, int y, int w, int h);
+Pixels readScreenFrame(const Window& window, int x, int y, int w, int h);
 // Frees the textures that elements of this tree keep for the window's renderer.
 void releaseGraphics(Element& element);
+// The picture (ARGB8888) enlarged by whole pixels, a new surface; nullptr when there is no memory for it.
+SDL_Surface* enlarged(SDL_Surface* picture, int scale);
 // A text drawn once into the renderer's current target (dialogs, tool tips).
 void drawText(SDL_Renderer* renderer, const Font& font, std::string_view utf8, Rgb color, int x, int y);
 // The element's top-left corner in its window's logical pixels.
