@@ -160,7 +160,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 sleep 1
-xdotool key Escape
+# Esc reaches the game window's key preview (whichever window had the focus at the start).
+xdotool windowfocus --sync "$id" key Escape
 sleep 9
 shot esc-intro-minimised
 game_in_front esc-intro-minimised && fail "Esc during the intro did not minimise the game"
