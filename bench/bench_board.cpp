@@ -3,7 +3,10 @@
 
 #include "board/deal.hpp"
 #include "board/move.hpp"
+#include "board/record.hpp"
+#include "board/replay.hpp"
 #include "board/rules.hpp"
+#include "random_player.hpp"
 
 using namespace tresvin::board;
 
@@ -85,5 +88,22 @@ static void BM_RandomPlayerWholeGame(benchmark::State& st) {
   st.counters["moves/game"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RandomPlayerWholeGame);
+
+// What the score server does for each submission that carries a game record: decode the base64url text and
+// play the game again. Typical: one level of random play to Game Over; long: the first 50 levels cleared.
+static void BM_ReplayRecord(benchmark::State& st) {
+  const int levels = static_cast<int>(st.range(0));
+  const auto g = tresvin::testing::playGame(1, levels, 0, 3000);
+  const std::string text = base64urlEncode(*encodeRecord(g.record));
+  for (auto _ : st) {
+    const ReplayResult r = replayText(text);
+    if (!r.over || r.score != g.score) st.SkipWithError("the record did not replay");
+    benchmark::DoNotOptimize(r.score);
+  }
+  st.counters["levels"] = g.levelNo + 1;
+  st.counters["moves"] = g.moves;
+  st.counters["chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ReplayRecord)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -87,6 +87,33 @@ request = function()
 end
 LUA
 
+# Typical expert games of the small random player (one level to Game Over each) and their records: each
+# submission of one is replayed by the server before it is stored, verified. 200 games, so that equal scores
+# stay as rare as among the plain submissions' random ones.
+record_tool=$PWD/$build/bench/bench_game_record
+[ -x "$record_tool" ] || { echo "bench: no $record_tool; build first" >&2; exit 1; }
+"$record_tool" 1 200 >"$work/games.txt"
+read -r game_score game_record <"$work/games.txt"
+record_chars=$(awk '{ n += length($2) } END { printf "%.0f", n / NR }' "$work/games.txt")
+# The same submissions with (submit-game.lua) and without (submit-game-plain.lua) their records.
+for with in "" "-plain"; do
+  {
+    echo 'local games = {'
+    awk '{ printf "  {%s, \"%s\"},\n", $1, $2 }' "$work/games.txt"
+    echo '}'
+    echo "local record = $([ -z "$with" ] && echo true || echo false)"
+    cat <<'LUA'
+local n = 0
+request = function()
+  n = n + 1
+  local g = games[math.random(#games)]
+  return wrk.format("GET", "/Tresvin/submit-score.php?score=" .. g[1] .. "&name=Game%20" .. n ..
+                    "&address=Here" .. (record and ("&game=" .. g[2]) or ""))
+end
+LUA
+  } >"$work/submit-game$with.lua"
+done
+
 to_ms() {  # wrk's 1.23us / 4.56ms / 1.20s as milliseconds
   awk -v v="$1" 'BEGIN {
     n = v + 0
@@ -170,6 +197,17 @@ seed "$port"
 http_get "$port" /Tresvin/internet-score-ranking.php >"$work/ranking.html"
 measure "SQLite: ranking page" "http://127.0.0.1:$port/Tresvin/internet-score-ranking.php"
 measure "SQLite: submissions" "http://127.0.0.1:$port/" "$work/submit.lua"
+stop_server
+# Typical expert games sent with and without their records, each on a fresh file, so that the difference is the
+# replay (the rank count grows with the table).
+start_server "sqlite:$work/games-plain.sqlite"
+measure "SQLite: typical expert games, sent without their record" "http://127.0.0.1:$port/" "$work/submit-game-plain.lua"
+stop_server
+start_server "sqlite:$work/games.sqlite"
+[ "$(http_get "$port" "/Tresvin/submit-score.php?score=$game_score&name=Check&address=x&game=$game_record" |
+    cut -d'#' -f1)" -ge 1 ] || { echo "bench: the game record was refused" >&2; exit 1; }
+measure "SQLite: the same with their record (about $record_chars chars), replayed" "http://127.0.0.1:$port/" \
+  "$work/submit-game.lua"
 stop_server
 
 TRESVIN_PG_DURABLE=1 tests/server/with-postgres.sh "$0" "$build" --postgres-part

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs (play) or the game and its tests need (test).
+# Installs the Debian packages the game needs (play), the game and its Debian packaging (package), or the game,
+# its packaging and its tests (test).
 # Quick when everything is already there; waits for the dpkg lock instead of failing.
 set -euo pipefail
 
@@ -16,19 +17,26 @@ PLAY_PACKAGES=(
   xdg-utils
 )
 
+# CPack finds executables with file and their libraries' packages with dpkg-shlibdeps.
+PACKAGE_PACKAGES=(
+  dpkg-dev file
+)
+
 TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
   xvfb openbox xdotool x11-utils imagemagick sox ffmpeg wrk nginx-light libxfixes-dev
   chromium
   clang libclang-rt-14-dev
+  lintian appstream desktop-file-utils systemd groff-base librsvg2-bin
 )
 
-usage() { echo "usage: $0 play|test" >&2; exit 2; }
+usage() { echo "usage: $0 play|package|test" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 case "$1" in
   play) wanted=("${PLAY_PACKAGES[@]}") ;;
-  test) wanted=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  package) wanted=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
+  test) wanted=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
   *) usage ;;
 esac
 

@@ -42,7 +42,8 @@ std::string numeric_host(const sockaddr_storage& addr, socklen_t len, int& port)
 }  // namespace
 
 // One accepted connection. What arrives is kept in a buffer that survives from one request to the next, so
-// that pipelined requests are not lost; each request may take at most max_request_bytes and request_timeout.
+// that pipelined requests are not lost; each request may take at most max_line_bytes for its line, max_request_bytes
+// for the rest, and request_timeout.
 class HttpServer::Connection final : public httplib::Stream {
  public:
   Connection(socket_t sock, const ConnectionLimits& limits, int wake_fd)
@@ -98,20 +99,27 @@ class HttpServer::Connection final : public httplib::Stream {
         deadline = first_byte_ + limits_.request_timeout;
       }
       buffer_.append(chunk, static_cast<std::size_t>(n));
-      if (pending() >= limits_.max_request_bytes) return true;  // enough to refuse it
+      if (pending() >= max_head()) return true;  // enough to refuse it
     }
   }
 
   std::size_t pending() const { return buffer_.size() - begin_; }
+  // The most a request head may take: its line and then its headers.
+  std::size_t max_head() const { return limits_.max_line_bytes + limits_.max_request_bytes; }
 
   // A whole request head is waiting (it ends in an empty line), or more than a request may hold.
   bool request_ready() const {
     const std::string_view p = std::string_view(buffer_).substr(begin_);
-    return p.size() >= limits_.max_request_bytes || p.find("\n\r\n") != std::string_view::npos ||
+    return p.size() >= max_head() || p.find("\n\r\n") != std::string_view::npos ||
            p.find("\n\n") != std::string_view::npos || p.starts_with("\r\n") || p.starts_with("\n");
   }
 
   void begin_request() {
+    line_taken_ = false;
+    line_.clear();
+    line_at_ = 0;
+    long_target_.clear();
+    limit_ = limits_.max_line_bytes;
     consumed_ = 0;
     written_ = 0;
     saw_line_end_ = false;
@@ -142,15 +150,34 @@ class HttpServer::Connection final : public httplib::Stream {
   bool close_after() const { return close_after_; }
   void set_close_after() { close_after_ = true; }
 
-  bool is_readable() const override { return pending() > 0 || wait(POLLIN, read_wait()); }
+  bool is_readable() const override {
+    return line_at_ < line_.size() || pending() > 0 || wait(POLLIN, read_wait());
+  }
   bool is_writable() const override { return wait(POLLOUT, limits_.write_timeout); }
 
+  // The library reads the request line first; it gets the line as take_line leaves it.
   ssize_t read(char* ptr, std::size_t size) override {
-    if (consumed_ >= limits_.max_request_bytes) {
+    if (!line_taken_) {
+      line_taken_ = true;
+      if (!take_line()) return -1;
+    }
+    if (line_at_ < line_.size()) {
+      const std::size_t n = std::min(size, line_.size() - line_at_);
+      std::memcpy(ptr, line_.data() + line_at_, n);
+      line_at_ += n;
+      return static_cast<ssize_t>(n);
+    }
+    return read_raw(ptr, size);
+  }
+
+  const std::string& long_target() const { return long_target_; }
+
+  ssize_t read_raw(char* ptr, std::size_t size) {
+    if (consumed_ >= limit_) {
       overflow_ = true;
       return -1;
     }
-    size = std::min(size, limits_.max_request_bytes - consumed_);
+    size = std::min(size, limit_ - consumed_);
     while (pending() == 0) {
       // Only a body (which is refused anyway) or a head cut short gets here: wait, but never past the end of
       // the request's time, and not at all once the server is stopping.
@@ -210,6 +237,30 @@ class HttpServer::Connection final : public httplib::Stream {
   socket_t socket() const override { return sock_; }
 
  private:
+  // The longest request line the library takes; a longer one is handed on without its query.
+  static constexpr std::size_t library_line_bytes = 8000;
+
+  // Reads the request line, within max_line_bytes; the headers and body then get max_request_bytes.
+  bool take_line() {
+    char ch = 0;
+    while (line_.empty() || line_.back() != '\n') {
+      if (read_raw(&ch, 1) != 1) return false;
+      line_ += ch;
+    }
+    limit_ = consumed_ + limits_.max_request_bytes;
+    if (line_.size() <= library_line_bytes) return true;
+    // "METHOD TARGET VERSION": the target without its query goes on, the whole target stays here.
+    const std::size_t first = line_.find(' ');
+    const std::size_t last = line_.rfind(' ');
+    if (first == std::string::npos || last <= first) return true;
+    const std::string target = line_.substr(first + 1, last - first - 1);
+    const std::string path = target.substr(0, target.find('?'));
+    if (path.size() > library_line_bytes / 2) return true;  // the library refuses it as too long
+    long_target_ = target;
+    line_ = line_.substr(0, first + 1) + path + line_.substr(last);
+    return true;
+  }
+
   milliseconds read_wait() const {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline_ - Clock::now());
     return std::max(milliseconds{0}, std::min(left, limits_.read_timeout));
@@ -233,6 +284,11 @@ class HttpServer::Connection final : public httplib::Stream {
   std::string buffer_;
   std::size_t begin_ = 0, dropped_ = 0;
   std::size_t consumed_ = 0, written_ = 0;
+  std::size_t limit_ = 0;  // of consumed_: first the request line's, then the rest's
+  bool line_taken_ = false;
+  std::string line_;  // the request line as the library gets it
+  std::size_t line_at_ = 0;
+  std::string long_target_;
   bool saw_line_end_ = false, overflow_ = false, close_after_ = false;
   Clock::time_point first_byte_{}, started_{}, deadline_{};
 };
@@ -342,6 +398,11 @@ void HttpServer::close_after_response() {
 }
 
 bool HttpServer::request_too_large() { return current && current->overflowed(); }
+
+std::string_view HttpServer::request_target(const httplib::Request& req) {
+  return current && !current->long_target().empty() ? std::string_view(current->long_target())
+                                                     : std::string_view(req.target);
+}
 
 std::chrono::microseconds HttpServer::request_age() { return current ? current->age() : std::chrono::microseconds{0}; }
 

@@ -22,7 +22,10 @@
 namespace tresvin::server {
 
 struct ConnectionLimits {
-  std::size_t max_request_bytes = 8192;  // request line, headers and body together
+  // The request line: long enough for a submission that carries the record of a long game (a record of
+  // board::kMaxRecordChars with the longest name and address takes some 24 KB).
+  std::size_t max_line_bytes = 32768;
+  std::size_t max_request_bytes = 8192;  // headers and body together, after the request line
   std::chrono::milliseconds read_timeout{5000};     // for each read
   std::chrono::milliseconds write_timeout{5000};    // for each write
   std::chrono::milliseconds request_timeout{10000};  // for the whole request, from its first byte
@@ -61,6 +64,9 @@ class HttpServer : public httplib::Server {
   static bool request_too_large();
   // For the access log: how long ago the request being served began to arrive.
   static std::chrono::microseconds request_age();
+  // For handlers: the whole target of the request being served. The library refuses request lines longer
+  // than its own 8 KB, so a longer one reaches it without its query, which is kept here.
+  static std::string_view request_target(const httplib::Request& req);
 
   // Called for the replies this loop makes itself, which the library's logger never sees.
   void set_refusal_logger(std::function<void(const Refusal&)> log) { refusal_log_ = std::move(log); }

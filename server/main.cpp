@@ -89,7 +89,12 @@ int main(int argc, char** argv) {
   ConnectionLimits limits;
   limits.workers = threads;
   HttpServer server(limits);
-  Service service(*store, ServiceSettings{o.contact, o.rate_limit, o.trusted_proxies}, write_stderr);
+  ServiceSettings settings;
+  settings.contact = o.contact;
+  settings.rate_limit = o.rate_limit;
+  settings.trusted_proxies = o.trusted_proxies;
+  settings.verified_only = o.verified_only;
+  Service service(*store, settings, write_stderr);
   service.install(server);
 
   const int port = server.bind(o.host, o.port);
@@ -100,7 +105,8 @@ int main(int argc, char** argv) {
   say("listening on http://" + url_host(o.host) + ":" + std::to_string(port) + "/ with " + store->describe() +
       ", " + std::to_string(threads) + " threads, " +
       (o.rate_limit > 0 ? std::to_string(o.rate_limit) + " submissions a minute per client"
-                        : std::string("no submission limit")));
+                        : std::string("no submission limit")) +
+      (o.verified_only ? ", verified results only" : ""));
 
   std::thread stopper([&] {
     int sig = 0;

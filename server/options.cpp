@@ -55,6 +55,8 @@ The Tresvin score server and web site.
                          connections wait without one
   --trusted-proxy ADDR   a reverse proxy whose X-Forwarded-For header names the client
                          (may be given more than once)
+  --verified-only        rank only verified results (the game's record replayed to the
+                         score) and refuse the others
   --help                 show this help and exit
 )";
 }
@@ -70,6 +72,11 @@ OptionsCheck parse_options(const std::vector<std::string_view>& args) {
     }
     if (name == "--help" || name == "-h") {
       o.help = true;
+      continue;
+    }
+    if (name == "--verified-only") {
+      if (value) return {std::nullopt, "--verified-only takes no value"};
+      o.verified_only = true;
       continue;
     }
     const bool known = name == "--listen" || name == "--database" || name == "--contact" ||

@@ -17,6 +17,8 @@ struct Options {
   int threads = 32;     // worker threads, each serving one connection at a time
   // Peers whose X-Forwarded-For names the client (a reverse proxy on the same machine, say).
   std::vector<std::string> trusted_proxies;
+  // Rank only results whose game record the server replayed to their score; refuse the others.
+  bool verified_only = false;
   bool help = false;
 };
 

@@ -27,6 +27,8 @@ std::string date_text(std::int64_t time) {
 
 namespace {
 
+constexpr std::string_view verified_title = "Verified: the server replayed this game and reached exactly this score";
+
 // One look for every page. The pages must also read well in the game's small web view, whose HTML engine has
 // no default style sheet of its own worth relying on, so everything that matters is said here.
 constexpr std::string_view style = R"(
@@ -42,12 +44,16 @@ li { margin: 3px 0; }
 a { color: #8fd3ff; }
 table { border-collapse: collapse; margin: 0 auto;
   font-family: "DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace; font-size: 12px; }
-th { background: #f5c542; color: #0e1f33; padding: 3px 3px; text-align: left; font-weight: bold; }
-td { padding: 2px 3px; white-space: pre; border-bottom: 1px solid #24405f; }
+th { background: #f5c542; color: #0e1f33; padding: 3px 2px; text-align: left; font-weight: bold; }
+td { padding: 2px 2px; white-space: pre; border-bottom: 1px solid #24405f; }
 td.r { text-align: right; }
 tr.alt td { background: #132841; }
 tr.own td { background: #f5c542; color: #0e1f33; font-weight: bold; }
 tr.gap td { text-align: center; color: #8aa0b8; border-bottom: none; }
+td.v { color: #5fd35f; font-weight: bold; text-align: center; font-family: "DejaVu Sans", sans-serif; font-size: 13px;
+  line-height: 1; padding: 2px 1px; }
+tr.own td.v { background: #0e1f33; color: #5fd35f; }
+.tick { color: #5fd35f; font-weight: bold; }
 .note { text-align: center; color: #b9c8d8; }
 .nav { text-align: center; margin-top: 12px; font-size: 12px; color: #8aa0b8; }
 )";
@@ -95,6 +101,13 @@ void entry_row(std::string& out, const Entry& e, std::string_view row_class) {
   out += "<td>";
   out += displayed_score(e.score);
   out += "</td>";
+  if (e.verified) {
+    out += "<td class=\"v\" title=\"";
+    out += verified_title;
+    out += "\">\u2713</td>";
+  } else {
+    out += "<td></td>";
+  }
   text_cell(out, e.address, address_columns);
   out += "<td>";
   out += date_text(e.time);
@@ -103,15 +116,19 @@ void entry_row(std::string& out, const Entry& e, std::string_view row_class) {
 
 }  // namespace
 
-std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entry>& own) {
+std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entry>& own, bool verified_only) {
   std::string out;
-  out.reserve(4096 + top.size() * 160);
+  out.reserve(4096 + top.size() * 200);
   open_page(out, "Tresvin \u00b7 Internet Score Ranking");
   out += "<h1>Internet Score Ranking</h1>\n";
+  out += verified_only ? "<p class=\"note\">Only verified games are ranked here: <span class=\"tick\">\u2713</span> "
+                         "the server replayed the game and got its score.</p>\n"
+                       : "<p class=\"note\"><span class=\"tick\">\u2713</span> verified: the server replayed the "
+                         "game and got this score.</p>\n";
   if (top.empty()) {
     out += "<p class=\"note\">No scores yet. Finish an expert game with a new best result and send it!</p>\n";
   } else {
-    out += "<table>\n<tr><th>#</th><th>Name</th><th>Score</th><th>From</th><th>Date</th></tr>\n";
+    out += "<table>\n<tr><th>#</th><th>Name</th><th>Score</th><th></th><th>From</th><th>Date</th></tr>\n";
     bool own_listed = false;
     for (std::size_t i = 0; i < top.size(); ++i) {
       const Entry& e = top[i];
@@ -120,7 +137,7 @@ std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entr
       entry_row(out, e, is_own ? "own" : (i % 2 == 1 ? "alt" : ""));
     }
     if (own && !own_listed) {
-      out += "<tr class=\"gap\"><td colspan=\"5\">\u2026</td></tr>\n";
+      out += "<tr class=\"gap\"><td colspan=\"6\">\u2026</td></tr>\n";
       entry_row(out, *own, "own");
     }
     out += "</table>\n";

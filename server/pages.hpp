@@ -11,8 +11,10 @@ namespace tresvin::server {
 
 // Widest name and address shown in a ranking row, in fixed-pitch columns; longer values are cut with "…" and
 // given whole in the cell's title. The game's web view is 452 pixels wide and cannot break inside a word.
-inline constexpr int name_columns = 15;
-inline constexpr int address_columns = 11;
+// Scores of 10,000,000 and more take up to three more columns than the game's seven digits, and a verified
+// result's tick a narrow column of its own; these widths leave room for them.
+inline constexpr int name_columns = 13;
+inline constexpr int address_columns = 8;
 
 // A score as the game shows it, the last seven characters of "00000" followed by its digits, for scores below
 // 10,000,000; larger scores in all their digits.
@@ -22,7 +24,9 @@ std::string date_text(std::int64_t time);
 
 // The best results with the own entry highlighted, or appended below them with its rank when it is further
 // down.
-std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entry>& own);
+// Verified results carry a tick, and one line under the heading says what it means (and, when verified_only,
+// that nothing else is ranked).
+std::string ranking_page(const std::vector<Entry>& top, const std::optional<Entry>& own, bool verified_only = false);
 std::string home_page();
 // `contact` is an e-mail address, a web address or any other text; empty when none is published.
 std::string contact_page(std::string_view contact);

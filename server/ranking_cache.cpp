@@ -34,9 +34,9 @@ std::string RankingCache::page(std::string_view key, Clock::time_point now) {
     snap = Snapshot{read.latest, now, std::make_shared<const std::vector<Entry>>(std::move(*read.top)), nullptr};
     keep(snap);
   }
-  if (read.own) return ranking_page(*snap.top, read.own);
+  if (read.own) return ranking_page(*snap.top, read.own, scope_ == RankScope::verified);
   if (!snap.plain) {
-    snap.plain = std::make_shared<const std::string>(ranking_page(*snap.top, std::nullopt));
+    snap.plain = std::make_shared<const std::string>(ranking_page(*snap.top, std::nullopt, scope_ == RankScope::verified));
     keep(snap);
   }
   return *snap.plain;

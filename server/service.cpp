@@ -73,14 +73,28 @@ void Service::log_error(std::string_view what) const {
 }
 
 void Service::submit(const httplib::Request& req, httplib::Response& res) {
-  auto check = check_submission(query_of(req.target));
+  auto check = check_submission(query_of(HttpServer::request_target(req)));
   if (!check.submission) return plain(res, 400, check.reason);
+  if (settings_.verified_only && !check.submission->game) {
+    return plain(res, 400, "this server ranks only verified games: the submission needs the game's record (game=)");
+  }
   const std::string client = client_of(req);
+  // Counted before the replay, so that nobody can keep a worker replaying records beyond the limit.
   if (!limiter_.allow(client, RateLimiter::Clock::now())) {
     res.set_header("Retry-After", "60");
     return plain(res, 429, "too many submissions from this address; try again in a minute");
   }
+  bool verified = false;
+  if (check.submission->game) {
+    const GameCheck game = check_game(*check.submission->game, check.submission->score, settings_.replay);
+    if (game.verdict == GameVerdict::Refused) return plain(res, 400, game.reason);
+    if (game.verdict == GameVerdict::Unverified && settings_.verified_only) {
+      return plain(res, 400, "this server ranks only verified games: " + game.reason);
+    }
+    verified = game.verdict == GameVerdict::Verified;
+  }
   NewEntry e;
+  e.verified = verified;
   e.key = new_entry_key();
   e.score = check.submission->score;
   e.name = std::move(check.submission->name);
@@ -92,6 +106,7 @@ void Service::submit(const httplib::Request& req, httplib::Response& res) {
     const std::int64_t rank = store_.add(e, scope());
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("X-Tresvin-Verified", verified ? "yes" : "no");
     // Exactly rank#key: the game takes everything after the '#' as the key.
     res.set_content(std::to_string(rank) + "#" + e.key, text_type);
   } catch (const StoreError& err) {

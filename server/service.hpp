@@ -11,6 +11,7 @@
 #include "server/rate_limit.hpp"
 #include "server/ranking_cache.hpp"
 #include "server/store.hpp"
+#include "server/verify.hpp"
 
 namespace tresvin::server {
 
@@ -18,7 +19,9 @@ struct ServiceSettings {
   std::string contact;
   int rate_limit = 10;
   std::vector<std::string> trusted_proxies;
-  bool verified_only = false;  // rank only verified entries
+  // Only results whose game record replays to their score are taken, and only those are ranked.
+  bool verified_only = false;
+  board::ReplayLimits replay;
 };
 
 // Receives finished log lines (each ends in a newline).

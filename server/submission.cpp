@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "board/record.hpp"
 #include "server/text.hpp"
 
 namespace tresvin::server {
@@ -38,7 +39,7 @@ std::string check_text(std::string_view what, const std::string& value, std::siz
 }  // namespace
 
 SubmissionCheck check_submission(std::string_view raw_query) {
-  const auto values = parse_query(raw_query, {"score", "name", "address"});
+  const auto values = parse_query(raw_query, {"score", "name", "address", "game"});
   for (std::string_view key : {"score", "name", "address"}) {
     const auto it = values.find(key);
     if (it == values.end()) return {std::nullopt, "missing parameter: " + std::string(key)};
@@ -59,6 +60,16 @@ SubmissionCheck check_submission(std::string_view raw_query) {
   if (auto why = check_text("name", s.name, 1, max_name_chars); !why.empty()) return {std::nullopt, why};
   if (auto why = check_text("address", s.address, 0, max_address_chars); !why.empty()) {
     return {std::nullopt, why};
+  }
+  if (const auto it = values.find("game"); it != values.end()) {
+    if (it->second.size() > 1) return {std::nullopt, "repeated parameter: game"};
+    const std::string& game = it->second.front();
+    if (game.empty()) return {std::nullopt, "the game record is empty"};
+    if (game.size() > board::kMaxRecordChars) {
+      return {std::nullopt, "the game record is longer than " + std::to_string(board::kMaxRecordChars) +
+                                " characters"};
+    }
+    s.game = game;
   }
   return {std::move(s), {}};
 }

@@ -17,6 +17,7 @@ struct Submission {
   std::int32_t score = 0;
   std::string name;
   std::string address;
+  std::optional<std::string> game;  // the game's record (base64url), when the game sent one
 };
 
 // A submission, or the one-line reason why the query is refused.
@@ -27,7 +28,8 @@ struct SubmissionCheck {
 
 // Reads "score", "name" and "address" from the raw query: the score is decimal digits with a value from 0 to
 // 2147483647, the name 1 to 32 characters and the address up to 100, both valid UTF-8 without control
-// characters; each must be given exactly once.
+// characters; each must be given exactly once. "game", the game's record, may be given once, as 1 to
+// board::kMaxRecordChars base64url characters; what it holds is checked by check_game.
 SubmissionCheck check_submission(std::string_view raw_query);
 
 // The score of a submission: decimal digits only, 0 to 2147483647.

@@ -558,23 +558,25 @@ Canvas cursor() {
   return c;
 }
 
-Canvas icon(int size) {
-  Canvas c(size, size, true);
-  cairo_t* cr = c.cr();
-  const double s = size;
+void draw_icon(cairo_t* cr, double s) {
   rounded_rect(cr, s * 0.03, s * 0.03, s * 0.94, s * 0.94, s * 0.2);
   vertical_gradient(cr, 0, s, palette::night_glow, palette::night_top);
   cairo_fill_preserve(cr);
   set_source(cr, palette::gold);
   cairo_set_line_width(cr, std::max(1.0, s * 0.04));
   cairo_stroke(cr);
-  if (size >= 32) {
+  if (s >= 32) {
     bubble(cr, 2, s * 0.28, s * 0.74, s * 0.17, Mood::Calm);
     bubble(cr, 4, s * 0.74, s * 0.74, s * 0.15, Mood::Calm);
     bubble(cr, 1, s * 0.5, s * 0.43, s * 0.3, Mood::Lively);
   } else {
     bubble(cr, 1, s * 0.5, s * 0.5, s * 0.38, Mood::Calm);
   }
+}
+
+Canvas icon(int size) {
+  Canvas c(size, size, true);
+  draw_icon(c.cr(), size);
   return c;
 }
 

@@ -28,5 +28,8 @@ void flash(cairo_t* cr, double cx, double cy, double r, int spikes = 14);
 Canvas cursor();
 // The program's icon at size x size pixels.
 Canvas icon(int size);
+// Draws the icon into a square of side `size` at the origin of any Cairo surface (the scalable icon is an SVG
+// surface); below 32 pixels it shows one large bubble instead of three.
+void draw_icon(cairo_t* cr, double size);
 
 }  // namespace tresvin::art

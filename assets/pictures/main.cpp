@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <cairo-svg.h>
+
 #include "art/canvas.hpp"
+#include "art/characters.hpp"
 #include "pictures/scenes.hpp"
 
 namespace fs = std::filesystem;
@@ -131,6 +134,20 @@ Canvas preview_ranking(const std::vector<NamedPicture>& pictures) {
   return c;
 }
 
+// The scalable icon: the same drawing as the PNG icons, written as SVG by Cairo.
+void write_svg_icon(const fs::path& path) {
+  constexpr double kSide = 256;
+  cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), kSide, kSide);
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+  cairo_t* cr = cairo_create(surface);
+  tresvin::art::draw_icon(cr, kSide);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +181,7 @@ int main(int argc, char** argv) {
     write_file(out / "preview-game.png", preview_game(pictures).png());
     write_file(out / "preview-title.png", preview_title(pictures).png());
     write_file(out / "preview-ranking.png", preview_ranking(pictures).png());
+    write_svg_icon(out / "icon.svg");
     tresvin::art::release_fonts();
     return 0;
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/folders.hpp"
 #include "app/form2.hpp"
 #include "app/scale_rules.hpp"
 #include "assets/embedded.hpp"
@@ -20,8 +21,8 @@ namespace {
 
 namespace tk = tresvin::toolkit;
 
-// The folder of the executable, where sou/, tit.mpg and help.chm lie.
-std::filesystem::path programFolder() {
+// The folder of the executable.
+std::filesystem::path executableFolder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec && exe.has_parent_path()) return exe.parent_path();
@@ -47,13 +48,22 @@ void sayAlreadyRunning(int scale) {
   running.comeForward();
 }
 
+// Beside the executable in a build tree (its run folder has sou/), else the installed data folder.
+tresvin::app::GameFolders programFolders() {
+  const std::filesystem::path exeDir = executableFolder();
+  std::error_code ec;
+  const bool beside = std::filesystem::is_directory(exeDir / "sou", ec);
+  return tresvin::app::gameFolders(exeDir, TRESVIN_INSTALLED_DATA, beside);
+}
+
 int proc1(int scale) {
   if (tk::anotherCopyRunning("murrix")) {
     sayAlreadyRunning(scale);
     return 0;
   }
   tk::App app({.scale = scale});
-  const std::filesystem::path dir = programFolder();
+  const tresvin::app::GameFolders folders = programFolders();
+  const std::filesystem::path& dir = folders.data;
 
   tresvin::app::Form2 form2(dir, &tresvin::media::AudioEngine::shared());
   form2.Form_Load();
@@ -63,6 +73,7 @@ int proc1(int scale) {
 
   tresvin::flow::Form1Options options;
   options.programDir = dir;
+  options.scoreFiles = tresvin::scores::tableFiles(dir, folders.installed);
   options.serverBase = tresvin::net::serverBaseUrl();
   tresvin::flow::Form1 form1(std::move(options));
   form2.setGame(&form1);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "board/rules.hpp"
+
 namespace tresvin::board {
 
 Cell rollValue(double u, bool beginner) {
@@ -29,6 +31,21 @@ void rollCell(Board& a, int r, int c, bool beginner, Random& rng) {
 void dealPass(Board& a, bool beginner, Random& rng) {
   for (int r = 0; r <= N; ++r)
     for (int c = 0; c <= N; ++c) rollCell(a, r, c, beginner, rng);
+}
+
+void dealLevel(Board& a, bool beginner, Random& deal, const PassHook& afterPass) {
+  for (int p = 0; p < kDealPasses; ++p) {
+    dealPass(a, beginner, deal);
+    if (afterPass) afterPass(p);
+  }
+}
+
+void dealNextLevel(Board& a, bool beginner, Random& deal, const PassHook& afterPass,
+                   const std::function<void()>& afterDeal) {
+  do {
+    dealLevel(a, beginner, deal, afterPass);
+    if (afterDeal) afterDeal();
+  } while (!areOK(a));
 }
 
 }  // namespace tresvin::board

@@ -1,6 +1,8 @@
 // Dealing a level.
 #pragma once
 
+#include <functional>
+
 #include "board/board.hpp"
 #include "board/random.hpp"
 
@@ -16,6 +18,15 @@ void rollCell(Board& a, int r, int c, bool beginner, Random& rng);
 // One pass: every cell rolled, rows outer and columns inner, in place, so that the expert re-roll sees the
 // cells above and to the right as they were before the pass.
 void dealPass(Board& a, bool beginner, Random& rng);
+// Deals a level: kDealPasses passes, each followed by afterPass(p) (where the game draws it and pauses).
+// Each level's deal draws from a generator of its own, seeded from the game's generator, so that the seed and
+// the board it starts from reproduce the deal.
+using PassHook = std::function<void(int pass)>;
+void dealLevel(Board& a, bool beginner, Random& deal, const PassHook& afterPass = {});
+// The deal of a level after a cleared one: whole deals, each followed by afterDeal(), until the board has a
+// move.
+void dealNextLevel(Board& a, bool beginner, Random& deal, const PassHook& afterPass = {},
+                   const std::function<void()>& afterDeal = {});
 // The pause after pass p of the dealing effect, in milliseconds.
 inline constexpr int dealPause(int pass) { return pass * 10; }
 

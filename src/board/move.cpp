@@ -86,6 +86,11 @@ LevelOutcome settleMove(State& s) {
   return o;
 }
 
+void takeLevelBonus(State& s) {
+  s.score = addPoints(s.score, levelBonus(s.moveCount));
+  s.moveCount = 0;
+}
+
 LevelOutcome playClick(State& s, int r, int c, MoveResult* result) {
   MoveResult m = resolveClick(s, r, c);
   if (m.counted) {

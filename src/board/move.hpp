@@ -46,6 +46,9 @@ MoveResult resolveClick(State& s, int r, int c);
 // the game is lost, 5 points per remaining cell are deducted and the snapshot is taken.
 LevelOutcome settleMove(State& s);
 
+// The end of a cleared level: the bonus of 10 points per move is added and the move count starts again.
+void takeLevelBonus(State& s);
+
 // The whole click without animation: resolve, empty the marks, collapse, settle.
 LevelOutcome playClick(State& s, int r, int c, MoveResult* result = nullptr);
 

@@ -20,6 +20,8 @@ class Random {
   double uniform();
   // A whole number in [0, n).
   int below(int n);
+  // A raw 64-bit draw: the seed of a level's deal, which then has a generator of its own.
+  std::uint64_t next64() { return engine_(); }
   // Stirs the clock into the state. The old code reseeded from the clock at several places; with a modern
   // generator, two reseeds within one clock tick would repeat the same draws, so a reseed here keeps the
   // current state and only adds to it: draws never repeat.

@@ -45,12 +45,17 @@ void Form1::Picture2_Click(int Index) {
       playMID();
       Picture8->setVisible(false);
       score = 0;
+      gameRecord_.reset();
+      recorder_.stop();
+      if (!beginner) recorder_.start(A);
+      newDealSeed();
       rodA();
       BisA();
       seaAll();
       Timer4.setEnabled(true);
       break;
     case 3:  // UNDO
+      recorder_.undo();
       AisB();
       showA();
       seaAll();
@@ -86,6 +91,8 @@ void Form1::Picture2_Click(int Index) {
       showExit();
       break;
     case 6:  // quit: yes
+      // Whatever comes of this game now (a mode chosen anew, say) is more than its record can tell.
+      recorder_.stop();
       saveSCO();
       midPlayer().mmStop();
       Timer4.setEnabled(false);

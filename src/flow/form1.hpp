@@ -15,6 +15,7 @@
 
 #include "board/board.hpp"
 #include "board/random.hpp"
+#include "board/record.hpp"
 #include "display/keyboard.hpp"
 #include "media/mmedia.hpp"
 #include "net/http_client.hpp"
@@ -81,6 +82,10 @@ class Form1 : public board::State, public scores::BestScores {
 
   // ---- Play (src/flow/play.cpp)
   void rodA();
+  // The record of the expert game being played, and that of the last one finished (base64url), which SEND
+  // sends with its score; nothing for a beginner game or one the record could not follow.
+  const board::GameRecorder& recorder() const { return recorder_; }
+  const std::optional<std::string>& gameRecord() const { return gameRecord_; }
   void Picture1_Click(int Index);
   void YouWin();
   void GameOver();
@@ -176,6 +181,11 @@ class Form1 : public board::State, public scores::BestScores {
   // The picture box of the cell (r, c).
   toolkit::PictureBox& cell(int r, int c) { return Picture1(board::cellIndex(r, c)); }
   void setAllCellsEnabled(bool on);
+  // One pass of the dealing effect shown: the board drawn, the panel hidden, the sound, the counters, the pause.
+  void dealtPass(int p);
+  // A new deal generator for the level about to be dealt, seeded from the game's generator; the seed goes
+  // into the game's record.
+  void newDealSeed();
   // Whether a mouse press at the element's centre would reach it now (shown, enabled, nothing in front).
   bool reachable(toolkit::Element& e);
   // GET on a worker thread while the window thread waits for it; the reply body, empty on failure.
@@ -185,6 +195,9 @@ class Form1 : public board::State, public scores::BestScores {
   toolkit::Window* backdrop_ = nullptr;
   std::optional<media::Mmedia> wavPlayer_, midPlayer_;
   std::int64_t shownScore_ = 0;  // what Label1 shows, as a number
+  board::Random dealRandom_{0};
+  board::GameRecorder recorder_;
+  std::optional<std::string> gameRecord_;
   display::KeyCell keyCell_;
   bool keyCursorShown_ = false;
   std::map<std::string, toolkit::Element*, std::less<>> byId_;

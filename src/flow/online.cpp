@@ -20,7 +20,8 @@ void Form1::Picture11_Click() {
   Picture11->setEnabled(false);
   const std::string address = addressToSend(options_.inputBox(*window_, kAddressPrompt, kOnlineTitle));
   const auto row = static_cast<std::size_t>(newRank);
-  const std::string reply = openURL(net::submitUrl(options_.serverBase, topScore[row], topName[row], address));
+  const std::string reply =
+      openURL(net::submitUrl(options_.serverBase, topScore[row], topName[row], address, gameRecord_.value_or("")));
   // A reply without a rank and "#" is no answer the server gives: the score did not arrive as it should.
   if (const auto answer = net::parseSubmitReply(reply)) {
     if (options_.msgBox(*window_, rankQuestion(answer->rank), toolkit::MsgBoxStyle::YesNo, kOnlineTitle) ==

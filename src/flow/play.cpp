@@ -1,6 +1,7 @@
 // Dealing, the moves, the end of a level and the timers of a running game.
 #include "board/deal.hpp"
 #include "board/move.hpp"
+#include "board/replay.hpp"
 #include "board/rules.hpp"
 #include "flow/blink.hpp"
 #include "flow/form1.hpp"
@@ -11,14 +12,21 @@ namespace tresvin::flow {
 using namespace board;
 
 void Form1::rodA() {
-  for (int p = 0; p < kDealPasses; ++p) {
-    dealPass(A, beginner, options_.random);
-    showA();
-    Picture7->setVisible(false);
-    playWAV(inProgramDir(kDealSound));
-    seaAll();
-    toolkit::Sleep(dealPause(p));
-  }
+  dealLevel(A, beginner, dealRandom_, [this](int p) { dealtPass(p); });
+}
+
+void Form1::dealtPass(int p) {
+  showA();
+  Picture7->setVisible(false);
+  playWAV(inProgramDir(kDealSound));
+  seaAll();
+  toolkit::Sleep(dealPause(p));
+}
+
+void Form1::newDealSeed() {
+  const std::uint64_t seed = options_.random.next64();
+  dealRandom_ = Random(seed);
+  recorder_.deal(seed);
 }
 
 void Form1::Picture1_Click(int Index) {
@@ -28,6 +36,8 @@ void Form1::Picture1_Click(int Index) {
   if (move.bigFace != 0) dongHua(move.bigFace);
   seaAll();
   const LevelOutcome outcome = settleMove(*this);
+  // A click that changed nothing (a lone bubble) stays out of the record.
+  if (move.counted || outcome.end != LevelEnd::None) recorder_.click(Index);
   if (outcome.end == LevelEnd::Cleared) {
     YouWin();
   } else if (outcome.end == LevelEnd::Lost) {
@@ -48,8 +58,7 @@ void Form1::YouWin() {
   Picture7->setPicture(panelPic);
   Picture7->setVisible(true);
   toolkit::revealPanel(*Picture7, panelPic, 1, 1);
-  score = addPoints(score, levelBonus(moveCount));
-  moveCount = 0;
+  takeLevelBonus(*this);
   showA();
   // Clicks made during the reveal are handled first and find the panel still disabled, so that none of them
   // starts the next level; only a click after the reveal does.
@@ -60,6 +69,14 @@ void Form1::YouWin() {
 
 void Form1::GameOver() {
   Timer4.setEnabled(false);
+  gameRecord_ = beginner ? std::nullopt : recorder_.finish();
+  recorder_.stop();
+  // The game checks its own record as the score server will: one that does not play to this very end (the
+  // game went somewhere the record cannot follow) is not sent at all.
+  if (gameRecord_) {
+    const ReplayResult replay = replayText(*gameRecord_);
+    if (!replay.over || replay.score != score || replay.levelNo != levelNo) gameRecord_.reset();
+  }
   zgF();
   inGame = false;
   if (newBest) {
@@ -92,10 +109,8 @@ void Form1::Picture7_Click() {
   midFile = inProgramDir(gameMusic(midNo));
   playWAV(inProgramDir(kNextLevelSound));
   playMID();
-  do {
-    rodA();
-    showA();
-  } while (!areOK(A));
+  newDealSeed();
+  dealNextLevel(A, beginner, dealRandom_, [this](int p) { dealtPass(p); }, [this] { showA(); });
   BisA();
   seaAll();
 }

@@ -87,9 +87,12 @@ std::string percentEncode(std::string_view value) {
 
 std::string resetUrl(const std::string& base) { return base + "/Tresvin/reset.php"; }
 
-std::string submitUrl(const std::string& base, std::int32_t score, std::string_view name, std::string_view address) {
-  return base + "/Tresvin/submit-score.php?score=" + std::to_string(score) + "&name=" + percentEncode(name) +
-         "&address=" + percentEncode(address);
+std::string submitUrl(const std::string& base, std::int32_t score, std::string_view name, std::string_view address,
+                      std::string_view game) {
+  std::string url = base + "/Tresvin/submit-score.php?score=" + std::to_string(score) + "&name=" +
+                    percentEncode(name) + "&address=" + percentEncode(address);
+  if (!game.empty()) url += "&game=" + percentEncode(game);
+  return url;
 }
 
 std::string rankingUrl(const std::string& base, std::string_view key) {

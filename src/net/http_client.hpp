@@ -28,7 +28,10 @@ std::string serverBaseUrl();
 std::string percentEncode(std::string_view value);
 
 std::string resetUrl(const std::string& base);
-std::string submitUrl(const std::string& base, std::int32_t score, std::string_view name, std::string_view address);
+// `game`, when not empty, is the game's record (base64url), sent as one more parameter so that the server can
+// play the game again and check the score.
+std::string submitUrl(const std::string& base, std::int32_t score, std::string_view name, std::string_view address,
+                      std::string_view game = {});
 std::string rankingUrl(const std::string& base, std::string_view key);  // the entry of `key` highlighted
 std::string rankingUrl(const std::string& base);                        // the plain ranking page
 

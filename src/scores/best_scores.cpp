@@ -165,9 +165,10 @@ void zgF(BestScores& t, bool beginner, std::int32_t displayed, const Date& day) 
   }
 }
 
-TableFiles tableFiles(const std::filesystem::path& programDir) {
+TableFiles tableFiles(const std::filesystem::path& programDir, bool installed) {
   const std::filesystem::path beside = programDir / "sou" / "murrix";
-  if (::access((programDir / "sou").c_str(), W_OK) == 0) return {beside, beside};
+  // An installed game never writes into its data folder, even when run by someone who could (root).
+  if (!installed && ::access((programDir / "sou").c_str(), W_OK) == 0) return {beside, beside};
   std::filesystem::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
     data = xdg;

@@ -53,13 +53,14 @@ std::string formatTable(const BestScores& t);
 // upward pass carries the new row to its place (and reorders a table that was loaded out of order).
 void zgF(BestScores& t, bool beginner, std::int32_t displayed, const Date& day);
 
-// Where the file lives: "sou/murrix" beside the program, or, when the program's sou folder cannot be written
-// (a system installation), $XDG_DATA_HOME/tresvin/murrix (~/.local/share/tresvin/murrix).
+// Where the file lives: "sou/murrix" beside the program in a build tree or a copied folder, or
+// $XDG_DATA_HOME/tresvin/murrix (~/.local/share/tresvin/murrix) for an installed game (`installed`) and when the
+// program's sou folder cannot be written.
 struct TableFiles {
   std::filesystem::path read;   // the file to read at start
   std::filesystem::path write;  // the file to write
 };
-TableFiles tableFiles(const std::filesystem::path& programDir);
+TableFiles tableFiles(const std::filesystem::path& programDir, bool installed = false);
 
 // Reads a whole file; nothing when it does not exist or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);

@@ -51,19 +51,21 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   wi.revealTexture = texture;
   wi.revealTarget = &target;
 
-  const SDL_Surface* source = picture.data()->surface;
+  // At a scale the picture is enlarged once; each row copy is then `scale` plain row copies.
+  SDL_Surface* big = scale > 1 ? detail::enlarged(picture.data()->surface, scale) : nullptr;
+  if (scale > 1 && big == nullptr) {
+    wi.revealTarget = nullptr;
+    wi.revealTexture = nullptr;
+    SDL_DestroyTexture(texture);
+    return;
+  }
+  const SDL_Surface* source = big != nullptr ? big : picture.data()->surface;
+  const std::size_t rowBytes = static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(scale) * 4;
   auto copyRow = [&](const RowCopy& c) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(source->pixels) +
-                                                              static_cast<std::ptrdiff_t>(c.from) * source->pitch);
+                                                              static_cast<std::ptrdiff_t>(c.from) * scale * source->pitch);
     std::uint32_t* to = canvas.argb.data() + static_cast<std::ptrdiff_t>(c.to) * scale * canvas.width;
-    if (scale == 1) {
-      std::memcpy(to, from, static_cast<std::size_t>(plan.width) * 4);
-      return;
-    }
-    for (int x = 0; x < plan.width * scale; ++x) to[x] = from[x / scale];
-    for (int k = 1; k < scale; ++k) {
-      std::memcpy(to + static_cast<std::ptrdiff_t>(k) * canvas.width, to, static_cast<std::size_t>(plan.width * scale) * 4);
-    }
+    for (int k = 0; k < scale; ++k) std::memcpy(to + static_cast<std::ptrdiff_t>(k) * canvas.width, from, rowBytes);
   };
 
   int rate = 60;
@@ -95,6 +97,7 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   wi.revealTarget = nullptr;
   wi.revealTexture = nullptr;
   SDL_DestroyTexture(texture);
+  if (big != nullptr) SDL_FreeSurface(big);
   wi.dirty = true;
 }
 

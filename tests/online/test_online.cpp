@@ -12,8 +12,10 @@
 #include <mutex>
 #include <thread>
 
+#include "board/replay.hpp"
 #include "flow/online_rules.hpp"
 #include "game_fixture.hpp"
+#include "random_player.hpp"
 #include "harness.hpp"
 #include "net/webview.hpp"
 
@@ -32,6 +34,7 @@ struct Stored {
   std::string name, address;
   std::int64_t score = 0;
   std::string key;
+  bool verified = false;
 };
 
 // Every result in the server's SQLite file, oldest first.
@@ -41,10 +44,10 @@ std::vector<Stored> storedResults(const std::string& connection) {
   std::vector<Stored> rows;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, address, score, key FROM scores ORDER BY id", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT name, address, score, key, verified FROM scores ORDER BY id", -1, &st, nullptr);
     while (st && sqlite3_step(st) == SQLITE_ROW) {
       auto text = [st](int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); };
-      rows.push_back({text(0), text(1), sqlite3_column_int64(st, 2), text(3)});
+      rows.push_back({text(0), text(1), sqlite3_column_int64(st, 2), text(3), sqlite3_column_int(st, 4) != 0});
     }
     sqlite3_finalize(st);
   }
@@ -67,6 +70,35 @@ int goldBands(const tk::Pixels& px) {
     inBand = gold;
   }
   return bands;
+}
+
+// The longest run of gold in a pixel row of the view: a table row highlighted or the heading row.
+int goldRun(const tk::Pixels& px, int y) {
+  int longest = 0, run = 0;
+  for (int x = kViewLeft; x < kViewLeft + kViewWidth; ++x) {
+    run = px.at(x, y) == kGold ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// Pixels in the table (below its heading row) where green stands out, as only a verified result's tick is
+// drawn: {on the highlighted row, elsewhere}.
+std::pair<int, int> tickPixels(const tk::Pixels& px) {
+  int top = kViewTop;
+  while (top < kViewTop + kViewHeight && goldRun(px, top) < 150) ++top;
+  int left = kViewLeft;
+  while (left < kViewLeft + kViewWidth && px.at(left, top) != kGold) ++left;
+  while (top < kViewTop + kViewHeight && goldRun(px, top) >= 150) ++top;  // past the heading row
+  std::pair<int, int> n{0, 0};
+  for (int y = top; y < kViewTop + kViewHeight; ++y) {
+    const bool highlighted = left + 1 < kViewLeft + kViewWidth && px.at(left + 1, y) == kGold;
+    for (int x = kViewLeft; x < kViewLeft + kViewWidth; ++x) {
+      const tk::Rgb c = px.at(x, y);
+      if (c.g > c.r + 40 && c.g > c.b + 40) ++(highlighted ? n.first : n.second);
+    }
+  }
+  return n;
 }
 
 // A server of the test's own: every request gets `body`, or, when `hold`, no answer until the server ends.
@@ -257,6 +289,7 @@ TEST_F(OnlineWithServer, NewBestIsNamedRankedBlinkingAndSent) {
   EXPECT_EQ(rows[1].name, name);
   EXPECT_EQ(rows[1].address, address);
   EXPECT_EQ(rows[1].score, 49990);
+  EXPECT_FALSE(rows[1].verified);  // a board set by hand: the game's own check sends no record
   EXPECT_EQ(f().topName[0], name);  // the local table is as it was
   EXPECT_EQ(f().WebBrowser1->locationURL(), base_ + "/Tresvin/internet-score-ranking.php?mc=" + rows[1].key);
   EXPECT_TRUE(visible("WebBrowser1"));
@@ -304,7 +337,105 @@ TEST_F(OnlineWithServer, CheckInternetRankingShowsThePlainPage) {
   EXPECT_EQ(f().WebBrowser1->locationURL(), base_ + "/Tresvin/internet-score-ranking.php");
   waitForPage();
   EXPECT_EQ(f().WebBrowser1->view().state(), net::WebView::State::Page);
-  EXPECT_EQ(goldBands(w().snapshot()), 1);  // the heading only: nobody's entry is highlighted
+  const tk::Pixels page = w().snapshot();
+  EXPECT_EQ(goldBands(page), 1);  // the heading only: nobody's entry is highlighted
+  EXPECT_EQ(tickPixels(page), (std::pair<int, int>{0, 0}));  // and nobody's is verified
+}
+
+TEST_F(OnlineWithServer, ARandomGamePlayedInTheGameIsSentWithItsRecordAndVerified) {
+  // A small random player plays seeded expert games through the real window's clicks: it clears the first
+  // level by a line found with random playouts, takes moves back now and then (also under the You Win!
+  // panel), and plays on at random to Game Over. The first seed whose game enters the best-score table is
+  // sent.
+  board::Random pick(4);
+  int levels = 0, undos = 0;
+  for (std::uint64_t seed = 1;; ++seed) {
+    ASSERT_LT(seed, 30u) << "no game entered the table";
+    form.reset();
+    fs::remove_all(dir / "sou");
+    fs::create_directories(dir / "sou");
+    start(true, seed);
+    chooseMode(false);
+    click("Picture2(2)");
+    EXPECT_TRUE(f().recorder().recording());
+    std::vector<int> plan;
+    std::size_t next = 0;
+    levels = 0;
+    undos = 0;
+    for (int step = 0; f().inGame; ++step) {
+      ASSERT_LT(step, 3000);
+      if (visible("Picture7") && shows("Picture7") == "panel/you-win") {
+        ++levels;
+        click("Picture2(3)");  // UNDO under the panel: the last move and the bonus are taken back
+        ++undos;
+        click("Picture7");
+        app.runFor(3000);
+        plan.clear();
+        continue;
+      }
+      if (levels == 0 && plan.empty()) {
+        const board::State now = f();
+        plan = testing::findClearing(now, pick, 400);
+        next = 0;
+      }
+      if (step % 9 == 8) {
+        click("Picture2(3)");
+        ++undos;
+        if (next > 0 && next <= plan.size()) --next;  // the planned move is played again
+        continue;
+      }
+      int cell;
+      if (next < plan.size()) {
+        cell = plan[next++];
+      } else {
+        const std::vector<int> cells = testing::playableCells(f().A);
+        ASSERT_FALSE(cells.empty());
+        cell = cells[static_cast<std::size_t>(pick.below(static_cast<int>(cells.size())))];
+      }
+      auto [x, y] = centre("Picture1(" + std::to_string(cell) + ")");
+      app.injectClick(w(), x, y);
+      app.runFor(3000);
+    }
+    if (visible("Text1")) break;  // a new best: the name entry is open
+  }
+  ASSERT_GE(levels, 1);
+  ASSERT_TRUE(f().gameRecord());
+  const std::string record = *f().gameRecord();
+  const std::int32_t score = f().topScore[static_cast<std::size_t>(f().newRank)];
+  const board::ReplayResult replay = board::replayText(record);
+  ASSERT_TRUE(replay.over) << replay.reason;
+  EXPECT_EQ(replay.levelNo, f().levelNo);
+  EXPECT_EQ(replay.score, f().score);
+  std::printf("[ record ] %zu characters for %d levels, %d moves, %d undos, score %d\n", record.size(),
+              replay.levels, replay.moves, undos, score);
+
+  // One result above and one below, sent the old way.
+  ASSERT_EQ(srv::request(server.port(), "/Tresvin/submit-score.php?score=" + std::to_string(score + 1) +
+                                            "&name=Ann&address=Oslo").status,
+            200);
+  ASSERT_EQ(srv::request(server.port(), "/Tresvin/submit-score.php?score=" + std::to_string(score - 1) +
+                                            "&name=Bob&address=Lima").status,
+            200);
+  app.injectText(w(), "Player");
+  click("Picture10");
+  send(std::string("Tours"), true);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].prompt, "Your rank in the competition is 2. Would you like to check the Internet Ranking now?");
+  const std::vector<Stored> rows = storedResults(db.connection());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].name, "Player");
+  EXPECT_EQ(rows[2].score, score);
+  EXPECT_TRUE(rows[2].verified);
+  EXPECT_FALSE(rows[0].verified);
+
+  // The tick in the game's web view, on the player's own highlighted row.
+  waitForPage();
+  ASSERT_EQ(f().WebBrowser1->view().state(), net::WebView::State::Page);
+  const tk::Pixels page = w().snapshot();
+  page.savePng(shotPath("online-verified-ranking.png"));
+  const auto [own, elsewhere] = tickPixels(page);
+  EXPECT_GT(own, 10);  // on the player's highlighted row
+  EXPECT_EQ(elsewhere, 0);  // and nowhere else: the others were sent the old way
 }
 
 TEST_F(Online, EveryCommandButtonHidesTheWebView) {

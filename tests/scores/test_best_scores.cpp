@@ -191,6 +191,10 @@ TEST_F(BestScoreDisk, TableLivesBesideTheProgramOrInTheUsersDataFolder) {
   ASSERT_TRUE(replaceFile(own.write, formatTable(defaultTable(kDay)), error)) << error;
   own = tableFiles(system);
   EXPECT_EQ(own.read, own.write);
+  // An installed game keeps its table in the player's folder even when its data folder could be written (root).
+  const TableFiles installed = tableFiles(dir_, true);
+  EXPECT_EQ(installed.write, dir_ / "data" / "tresvin" / "murrix");
+  EXPECT_EQ(installed.read, installed.write);
   if (old) {
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   } else {

@@ -17,8 +17,11 @@
 #include <set>
 #include <thread>
 
+#include "board/record.hpp"
 #include "harness.hpp"
 #include "net/http_client.hpp"
+#include "random_player.hpp"
+#include "scores/best_scores.hpp"
 
 namespace tresvin::server::testing {
 namespace {
@@ -166,7 +169,7 @@ TEST_P(ScoreServer, RankingHighlightsTheOwnEntryAmongTheBest) {
     EXPECT_EQ(rows[2].cls, "own");
     EXPECT_EQ(rows[2].cells[0], "2");
     EXPECT_EQ(rows[2].cells[1], "Bob");
-    EXPECT_EQ(rows[2].cells[3], "Lima");
+    EXPECT_EQ(rows[2].cells[4], "Lima");
     EXPECT_NE(rows[1].cls, "own");
     EXPECT_NE(rows[3].cls, "own");
   }
@@ -193,7 +196,7 @@ TEST_P(ScoreServer, RankingAppendsTheOwnEntryBelowTheBest) {
   EXPECT_EQ(rows[102].cells[0], "102");
   EXPECT_EQ(rows[102].cells[1], "Late");
   EXPECT_EQ(rows[102].cells[2], "0001000");
-  EXPECT_EQ(rows[102].cells[3], "Here");
+  EXPECT_EQ(rows[102].cells[4], "Here");
   EXPECT_EQ(ranking(s).size(), 101u);
 }
 
@@ -281,6 +284,8 @@ TEST_P(ScoreServer, HostileNamesAreStoredAndShownExactly) {
       "x'; DROP TABLE scores;--",
       "Robert\"); DELETE FROM scores;--",
       "100% <b>bold</b>",
+      "back\\slash {a,b} \"q\"",
+      "NULL",
   };
   std::vector<std::string> keys;
   std::vector<std::pair<std::string, std::string>> expected;  // name and address as stored
@@ -303,11 +308,11 @@ TEST_P(ScoreServer, HostileNamesAreStoredAndShownExactly) {
     const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
     ASSERT_NE(own, rows.end()) << expected[i].first;
     // A value wider than its column is cut in the cell and whole in the cell's title.
-    for (const auto& [column, value] : {std::pair{1, expected[i].first}, std::pair{3, expected[i].second}}) {
+    for (const auto& [column, value] : {std::pair{1, expected[i].first}, std::pair{4, expected[i].second}}) {
       const std::string& whole = own->titles[column].empty() ? own->cells[column] : own->titles[column];
       EXPECT_EQ(whole, value);
       if (!own->titles[column].empty()) {
-        EXPECT_EQ(own->cells[column].substr(0, 8), value.substr(0, 8));
+        EXPECT_EQ(own->cells[column].substr(0, 7), value.substr(0, 7));
         EXPECT_TRUE(own->cells[column].ends_with("\u2026"));
       }
     }
@@ -326,10 +331,16 @@ TEST_P(ScoreServer, LimitsSubmissionsPerClient) {
   EXPECT_EQ(ranking(s).size(), 4u);  // the ranking is still served
 }
 
-TEST_P(ScoreServer, RefusesRequestsLargerThan8KB) {
+TEST_P(ScoreServer, RefusesRequestsLargerThan32KBOfLineAnd8KBOfHeaders) {
   auto& s = start();
-  const auto long_target = request(s.port(), "/Tresvin/submit-score.php?score=1&name=" + std::string(9000, 'a'));
+  const auto long_target = request(s.port(), "/Tresvin/submit-score.php?score=1&name=" + std::string(33000, 'a'));
   EXPECT_EQ(long_target.status, 414);
+  // A line of 30 KB, longer than the library's own limit, reaches the submission with its whole query.
+  const auto long_name = request(s.port(), "/Tresvin/submit-score.php?score=1&address=x&name=" + std::string(30000, 'a'));
+  EXPECT_EQ(long_name.status, 400);
+  EXPECT_EQ(long_name.body, "name must be 1 to 32 characters\n");
+  const auto long_path = request(s.port(), "/" + std::string(20000, 'p'));
+  EXPECT_EQ(long_path.status, 414);
   std::string headers;
   for (int i = 0; i < 20; ++i) headers += "X-Filler-" + std::to_string(i) + ": " + std::string(500, 'b') + "\r\n";
   EXPECT_EQ(request(s.port(), "/", "GET", headers).status, 431);
@@ -479,6 +490,120 @@ TEST_P(ScoreServer, ConcurrentSubmissionsAllLand) {
   const auto rows = ranking(s);
   ASSERT_EQ(rows.size(), 101u);
   for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_GT(rows[i - 1].cells[2], rows[i].cells[2]);
+}
+
+// An honest expert game's record and the score the game sends with it; `seed` picks the game.
+struct PlayedRecord {
+  std::string record;
+  std::int32_t score = 0;
+};
+PlayedRecord played_record(std::uint64_t seed) {
+  for (;; ++seed) {
+    const auto g = tresvin::testing::playGame(seed, 1, 12);
+    if (g.score <= 0) continue;  // the game never sends a score below 0; 0 would tie in the tests below
+    return {board::base64urlEncode(*board::encodeRecord(g.record)), scores::displayedScore(g.score, g.levelNo)};
+  }
+}
+
+std::string submit_target(std::int64_t score, std::string_view name, const std::string& game) {
+  return "/Tresvin/submit-score.php?score=" + std::to_string(score) + "&name=" + percent_encode(name) +
+         "&address=Here" + (game.empty() ? "" : "&game=" + game);
+}
+
+TEST_P(ScoreServer, AGameRecordThatReplaysToTheScoreIsVerified) {
+  auto& s = start();
+  const PlayedRecord game = played_record(1);
+  submit(s, game.score + 1000, "Above");
+  submit(s, game.score > 0 ? game.score - 1 : 0, "Below");
+  auto res = request(s.port(), submit_target(game.score, "Honest", game.record));
+  ASSERT_EQ(res.status, 200) << res.body;
+  EXPECT_EQ(res.headers.at("x-tresvin-verified"), "yes");
+  const auto [rank, key] = rank_and_key(res.body);
+  EXPECT_EQ(rank, 2);
+  // The same record with the score one higher: stored, but without the mark.
+  res = request(s.port(), submit_target(game.score + 1, "Greedy", game.record));
+  ASSERT_EQ(res.status, 200) << res.body;
+  EXPECT_EQ(res.headers.at("x-tresvin-verified"), "no");
+  EXPECT_EQ(rank_and_key(res.body).first, 2);
+
+  const auto rows = ranking(s, "?mc=" + key);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"#", "Name", "Score", "", "From", "Date"}));
+  std::map<std::string, std::string> tick;
+  for (std::size_t i = 1; i < rows.size(); ++i) tick[rows[i].cells[1]] = rows[i].cells[3];
+  EXPECT_EQ(tick, (std::map<std::string, std::string>{{"Above", ""}, {"Greedy", ""}, {"Honest", "\u2713"}, {"Below", ""}}));
+  EXPECT_EQ(rows[3].cls, "own");
+  EXPECT_EQ(rows[3].cells[1], "Honest");
+  EXPECT_EQ(rows[3].titles[3], "Verified: the server replayed this game and reached exactly this score");
+
+  // Records that do not replay are refused with their reason; nothing is stored.
+  const std::string bytes = *board::base64urlDecode(game.record);
+  const std::pair<std::string, std::string> refused[] = {
+      {"%21garbage", "the game record is not base64url"},
+      {board::base64urlEncode(bytes.substr(0, bytes.size() - 1)),
+       "the game record does not replay: the game record ends before Game Over"},
+      {board::base64urlEncode(std::string("\x01\x00\xff\x01", 4)), "the game record ends inside a deal's seed"},
+  };
+  for (const auto& [record, reason] : refused) {
+    res = request(s.port(), submit_target(game.score, "Cheat", record));
+    EXPECT_EQ(res.status, 400);
+    EXPECT_EQ(res.body, reason + "\n");
+  }
+  EXPECT_EQ(ranking(s).size(), 5u);
+}
+
+TEST_P(ScoreServer, VerifiedOnlyRanksAndTakesOnlyVerifiedResults) {
+  // Results from before the switch stay in the database, unranked.
+  auto& before = start();
+  submit(before, 99999990, "OldStyle");
+  EXPECT_EQ(before.stop(SIGTERM), 0);
+  auto& s = start({"--rate-limit", "0", "--verified-only"});
+  EXPECT_NE(s.log().find("verified results only"), std::string::npos);
+  auto res = request(s.port(), "/Tresvin/submit-score.php?score=500&name=Ann&address=Oslo");
+  EXPECT_EQ(res.status, 400);
+  EXPECT_EQ(res.body, "this server ranks only verified games: the submission needs the game's record (game=)\n");
+  const PlayedRecord game = played_record(2);
+  res = request(s.port(), submit_target(game.score + 1, "Greedy", game.record));
+  EXPECT_EQ(res.status, 400);
+  EXPECT_EQ(res.body, "this server ranks only verified games: the game record ends with the score " +
+                          std::to_string(game.score) + ", not " + std::to_string(game.score + 1) + "\n");
+  res = request(s.port(), submit_target(game.score, "Honest", game.record));
+  ASSERT_EQ(res.status, 200) << res.body;
+  EXPECT_EQ(rank_and_key(res.body).first, 1);
+  const auto page = request(s.port(), "/Tresvin/internet-score-ranking.php");
+  EXPECT_NE(page.body.find("Only verified games are ranked here"), std::string::npos);
+  const auto rows = table_rows(page.body);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].cells[1], "Honest");
+  EXPECT_EQ(rows[1].cells[3], "\u2713");
+}
+
+TEST_P(ScoreServer, ADatabaseFromBeforeVerificationIsCarriedOver) {
+  // The table as servers made it before results could be verified, with one result in it.
+  const bool sqlite = GetParam() == "sqlite";
+  execute_sql(db_->connection(),
+              std::string("CREATE TABLE scores (id ") + (sqlite ? "INTEGER PRIMARY KEY" : "bigserial PRIMARY KEY") +
+                  ", key TEXT NOT NULL UNIQUE, score INTEGER NOT NULL CHECK (score >= 0), name TEXT NOT NULL, "
+                  "address TEXT NOT NULL, client TEXT NOT NULL, created " +
+                  (sqlite ? "INTEGER" : "bigint") + " NOT NULL);"
+                  "CREATE INDEX scores_rank ON scores (score DESC, id);"
+                  "INSERT INTO scores (key, score, name, address, client, created) VALUES "
+                  "('0123456789abcdef0123456789abcdef', 70000000, 'Veteran', 'Here', '192.0.2.1', 1049587200);");
+  auto& s = start();
+  const PlayedRecord game = played_record(3);
+  const auto res = request(s.port(), submit_target(game.score, "Honest", game.record));
+  ASSERT_EQ(res.status, 200) << res.body;
+  EXPECT_EQ(res.headers.at("x-tresvin-verified"), "yes");
+  EXPECT_EQ(rank_and_key(res.body).first, 2);
+  const auto rows = ranking(s);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].cells[1], "Veteran");
+  EXPECT_EQ(rows[1].cells[3], "");
+  EXPECT_EQ(rows[2].cells[3], "\u2713");
+  // A second start finds the column there already.
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+  auto& again = start({"--rate-limit", "0", "--verified-only"});
+  EXPECT_EQ(table_rows(request(again.port(), "/Tresvin/internet-score-ranking.php").body).size(), 2u);
 }
 
 TEST_P(ScoreServer, RanksFollowArrivalAcrossTwoProcesses) {

@@ -7,8 +7,9 @@
 namespace tresvin::server {
 namespace {
 
-Entry entry(std::int64_t id, std::int64_t rank, std::int32_t score, std::string name, std::string address = "") {
-  return Entry{id, rank, score, std::move(name), std::move(address), 1049587200};  // 2003-04-06
+Entry entry(std::int64_t id, std::int64_t rank, std::int32_t score, std::string name, std::string address = "",
+            bool verified = false) {
+  return Entry{id, rank, score, std::move(name), std::move(address), 1049587200, verified};  // 2003-04-06
 }
 
 // The rows of the page's table, each as the text of its cells joined by '|', with the row's class in front.
@@ -45,10 +46,10 @@ TEST(ServerPages, DateText) {
 TEST(ServerPages, RankingHighlightsTheOwnEntryInTheList) {
   const std::vector<Entry> top{entry(7, 1, 500, "Ann", "Oslo"), entry(3, 2, 400, "Bob"), entry(9, 3, 400, "Cy")};
   EXPECT_EQ(rows(ranking_page(top, entry(3, 2, 400, "Bob"))), (std::vector<std::string>{
-                                       ":#|Name|Score|From|Date|",
-                                       ":1|Ann|0000500|Oslo|2003-04-06|",
-                                       "own:2|Bob|0000400||2003-04-06|",
-                                       ":3|Cy|0000400||2003-04-06|",
+                                       ":#|Name|Score||From|Date|",
+                                       ":1|Ann|0000500||Oslo|2003-04-06|",
+                                       "own:2|Bob|0000400|||2003-04-06|",
+                                       ":3|Cy|0000400|||2003-04-06|",
                                    }));
 }
 
@@ -56,10 +57,27 @@ TEST(ServerPages, RankingAppendsTheOwnEntryBelowTheList) {
   const std::vector<Entry> top{entry(7, 1, 500, "Ann"), entry(3, 2, 400, "Bob")};
   const auto got = rows(ranking_page(top, entry(42, 1234, 10, "Me", "Far away")));
   ASSERT_EQ(got.size(), 5u);
-  EXPECT_EQ(got[1], ":1|Ann|0000500||2003-04-06|");
-  EXPECT_EQ(got[2], "alt:2|Bob|0000400||2003-04-06|");
+  EXPECT_EQ(got[1], ":1|Ann|0000500|||2003-04-06|");
+  EXPECT_EQ(got[2], "alt:2|Bob|0000400|||2003-04-06|");
   EXPECT_EQ(got[3], "gap:\u2026|");
-  EXPECT_EQ(got[4], "own:1234|Me|0000010|Far away|2003-04-06|");
+  EXPECT_EQ(got[4], "own:1234|Me|0000010||Far away|2003-04-06|");
+}
+
+TEST(ServerPages, VerifiedEntriesCarryATickThatThePageExplains) {
+  const std::vector<Entry> top{entry(7, 1, 500, "Ann", "Oslo", true), entry(3, 2, 400, "Bob")};
+  const std::string page = ranking_page(top, entry(9, 40, 10, "Me", "", true));
+  const auto got = rows(page);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[1], ":1|Ann|0000500|\u2713|Oslo|2003-04-06|");
+  EXPECT_EQ(got[2], "alt:2|Bob|0000400|||2003-04-06|");
+  EXPECT_EQ(got[4], "own:40|Me|0000010|\u2713||2003-04-06|");
+  // The tick's title says what it means, and so does one line above the table.
+  EXPECT_NE(page.find("<td class=\"v\" title=\"Verified: the server replayed this game and reached exactly this "
+                      "score\">\u2713</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("verified: the server replayed the game and got this score."), std::string::npos);
+  EXPECT_EQ(page.find("Only verified games"), std::string::npos);
+  EXPECT_NE(ranking_page(top, std::nullopt, true).find("Only verified games are ranked here"), std::string::npos);
 }
 
 TEST(ServerPages, RankingWithoutOwnEntryHighlightsNothing) {
@@ -74,10 +92,10 @@ TEST(ServerPages, RankingEscapesAndCutsValues) {
       {entry(1, 1, 9, "<script>alert(1)</script>", "\"'><img src=x>"), entry(2, 2, 8, "Tom & Jerry")}, std::nullopt);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<img"), std::string::npos);
-  // Cut to 15 columns, the whole name in the title.
-  EXPECT_NE(page.find("<td title=\"&lt;script&gt;alert(1)&lt;/script&gt;\">&lt;script&gt;alert(\u2026</td>"),
+  // Cut to 13 columns (the name) and 8 (the address), the whole value in the title.
+  EXPECT_NE(page.find("<td title=\"&lt;script&gt;alert(1)&lt;/script&gt;\">&lt;script&gt;aler\u2026</td>"),
             std::string::npos);
-  EXPECT_NE(page.find("<td title=\"&quot;&#39;&gt;&lt;img src=x&gt;\">&quot;&#39;&gt;&lt;img sr\u2026</td>"),
+  EXPECT_NE(page.find("<td title=\"&quot;&#39;&gt;&lt;img src=x&gt;\">&quot;&#39;&gt;&lt;img\u2026</td>"),
             std::string::npos);
   EXPECT_NE(page.find("<td>Tom &amp; Jerry</td>"), std::string::npos);
 }

@@ -22,7 +22,7 @@ class Stores : public ::testing::TestWithParam<std::string> {
   }
 
   static NewEntry result(std::int32_t score, std::string name) {
-    return NewEntry{new_entry_key(), score, std::move(name), "Here", "192.0.2.1", 1049587200};
+    return NewEntry{new_entry_key(), score, std::move(name), "Here", "192.0.2.1", 1049587200, false};
   }
 
   // Names of the ranking page's rows, the own one marked with a '*'.

@@ -56,13 +56,14 @@ TEST(ServerOptions, Defaults) {
   EXPECT_EQ(got.options->port, 8765);
   EXPECT_EQ(got.options->database, "");
   EXPECT_EQ(got.options->rate_limit, 10);
+  EXPECT_FALSE(got.options->verified_only);
   EXPECT_FALSE(got.options->help);
 }
 
 TEST(ServerOptions, ReadsEveryOption) {
   const auto got = parse_options({"--listen", "[::1]:9000", "--database=host=/tmp dbname=x", "--contact",
                                   "a@b.c", "--rate-limit", "0", "--threads=4", "--trusted-proxy", "127.0.0.1",
-                                  "--trusted-proxy=::1", "--help"});
+                                  "--trusted-proxy=::1", "--verified-only", "--help"});
   ASSERT_TRUE(got.options) << got.error;
   const Options& o = *got.options;
   EXPECT_EQ(o.host, "::1");
@@ -72,6 +73,7 @@ TEST(ServerOptions, ReadsEveryOption) {
   EXPECT_EQ(o.rate_limit, 0);
   EXPECT_EQ(o.threads, 4);
   EXPECT_EQ(o.trusted_proxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
+  EXPECT_TRUE(o.verified_only);
   EXPECT_TRUE(o.help);
 }
 
@@ -88,6 +90,7 @@ TEST(ServerOptions, RefusesBadOptions) {
       {{"--threads", "0"}, "--threads wants a number from 1 to 1024"},
       {{"--trusted-proxy", "proxy.local"}, "--trusted-proxy wants an IP address, not proxy.local"},
       {{"--database", "sqlite:"}, "--database needs a value"},
+      {{"--verified-only=yes"}, "--verified-only takes no value"},
   };
   for (const auto& [args, error] : cases) {
     const auto got = parse_options(args);

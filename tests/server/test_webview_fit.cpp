@@ -122,11 +122,13 @@ TEST(ServerWebView, RankingPageFitsTheGameWebView) {
   for (const auto& w : worst) {
     std::vector<Entry> top;
     for (int i = 0; i < ranking_size; ++i) {
-      top.push_back(Entry{i + 1, i + 1, 2147483647 - i, w.name, w.address, 4102444799});  // 2099-12-31
+      top.push_back(Entry{i + 1, i + 1, 2147483647 - i, w.name, w.address, 4102444799, true});  // 2099-12-31
     }
     // The own entry far down the list, with the widest rank there can be.
-    const Entry own{999999, 9999999999, 0, w.name, w.address, 4102444799};
+    const Entry own{999999, 9999999999, 0, w.name, w.address, 4102444799, true};
+    // Every entry verified, so that every row carries the tick, and the line for a verified-only server.
     EXPECT_LE(laid_out_width(ranking_page(top, own)), view_width - scrollbar) << w.what;
+    EXPECT_LE(laid_out_width(ranking_page(top, own, true)), view_width - scrollbar) << w.what;
   }
 }
 

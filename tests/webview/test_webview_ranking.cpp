@@ -29,8 +29,8 @@ std::string repeat(std::string_view piece, int times) {
 std::string worstRanking(const std::string& name, const std::string& address) {
   std::vector<Entry> top;
   for (int i = 0; i < tresvin::server::ranking_size; ++i)
-    top.push_back(Entry{i + 1, i + 1, 2147483647 - i, name, address, 4102444799});  // 2099-12-31
-  return tresvin::server::ranking_page(top, Entry{999999, 9999999999, 0, name, address, 4102444799});
+    top.push_back(Entry{i + 1, i + 1, 2147483647 - i, name, address, 4102444799, true});  // 2099-12-31
+  return tresvin::server::ranking_page(top, Entry{999999, 9999999999, 0, name, address, 4102444799, true});
 }
 
 int laidOutWidth(const std::string& html, int width) {
