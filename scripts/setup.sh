@@ -26,6 +26,8 @@ TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql
   xvfb openbox xdotool x11-utils imagemagick sox ffmpeg wrk nginx-light libxfixes-dev
+  # bench/peers.sh: the peer game it measures against (nothing of ours links it) and its X probe's XTest
+  sgt-puzzles libxtst-dev
   chromium
   clang libclang-rt-14-dev
   lintian appstream desktop-file-utils systemd groff-base librsvg2-bin

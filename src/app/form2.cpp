@@ -70,7 +70,8 @@ void Form2::endIntro() {
     game_->window().setFocus();
     game_->Picture2(5).setVisible(true);
   }
-  player_.stop();
+  // The intro is never shown again: its decoder, frames and texture go.
+  player_.close();
   frameTimer_.setEnabled(false);
   MediaPlayer1.setVisible(false);
   MediaPlayer1.move(MediaPlayer1.left(), -kVideoHeight);

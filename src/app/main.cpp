@@ -1,9 +1,13 @@
 // The program entry: one copy per desktop, the intro window first, then the game window behind it.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -70,8 +74,16 @@ int proc1(int scale) {
   form2.window().setVisible(true);
   // The first frame of the intro reaches the screen before the game window is loaded behind it.
   for (int waited = 0; waited < 300 && form2.videoPlaying() && form2.framesShown() == 0; waited += 15) app.runFor(15);
+  // The game window's pictures are decoded on a thread of their own, a little behind the intro's own threads,
+  // while the intro goes on playing: built in one go, the window would hold the intro's picture still.
+  auto pictures = std::async(std::launch::async, [] {
+    setpriority(PRIO_PROCESS, 0, 5);  // this thread only
+    return tresvin::flow::Form1::decodePictures();
+  });
+  while (pictures.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) app.runFor(10);
 
   tresvin::flow::Form1Options options;
+  options.pictures = pictures.get();
   options.programDir = dir;
   options.scoreFiles = tresvin::scores::tableFiles(dir, folders.installed);
   options.serverBase = tresvin::net::serverBaseUrl();
@@ -79,6 +91,7 @@ int proc1(int scale) {
   form2.setGame(&form1);
   form1.setBackdrop(&form2.window());
   form1.Form_Load();
+  app.processPending();  // an intro frame that fell due meanwhile, before the window is shown
   form1.window().setVisible(true);
   form2.window().keepBehind(form1.window());
   form2.window().onClose = form1.window().onClose;

@@ -47,6 +47,8 @@ Form1::Form1(Form1Options options)
   if (options_.serverBase.empty()) options_.serverBase = net::serverBaseUrl();
   if (!options_.msgBox) options_.msgBox = toolkit::MsgBox;
   if (!options_.inputBox) options_.inputBox = toolkit::InputBox;
+  pictures_ = std::move(options_.pictures);
+  options_.pictures.clear();
   buildLayout();
   wireEvents();
 }

@@ -48,6 +48,9 @@ struct Form1Options {
   std::function<toolkit::MsgBoxResult(toolkit::Window&, std::string_view, toolkit::MsgBoxStyle, std::string_view)>
       msgBox;
   std::function<std::string(toolkit::Window&, std::string_view, std::string_view)> inputBox;
+  // Pictures decoded beforehand (Form1::decodePictures() on another thread, while the intro plays); any other
+  // is decoded when first asked for.
+  std::map<std::string, toolkit::Picture, std::less<>> pictures;
 };
 
 class Form1 : public board::State, public scores::BestScores {
@@ -64,6 +67,9 @@ class Form1 : public board::State, public scores::BestScores {
   // Any element by its id ("Picture2(5)", "Label1", "Image4(3)"); for tests and tools. Throws for an
   // unknown id.
   toolkit::Element& element(const std::string& id) const;
+  // Every embedded picture the window shows or holds from the start, decoded. Safe on any thread: the game
+  // decodes them beside the intro and hands them over in Form1Options::pictures.
+  static std::map<std::string, toolkit::Picture, std::less<>> decodePictures();
   // The embedded picture called `name`, loaded once and shared, so that pictures compare by identity.
   const toolkit::Picture& picture(const std::string& name);
 

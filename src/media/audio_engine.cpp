@@ -24,6 +24,9 @@ constexpr const char* kSoundfonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/u
 constexpr double kSynthGain = 0.5;
 // Once a song has ended its last notes ring out this long at most.
 constexpr std::uint32_t kTailMs = 3000;
+// After this many buffers of nothing playing (about half a second) the device is paused: mixing silence costs
+// a little CPU all the time, and a paused device wakes in time for the next sound.
+constexpr int kIdleBuffersBeforePause = 22;
 
 std::uint32_t framesToMs(std::uint64_t frames) { return static_cast<std::uint32_t>(frames * 1000 / AudioEngine::kRate); }
 
@@ -35,6 +38,14 @@ bool openMixer() {
   }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
+}
+
+// The mixer does not tell which device it opened; it is the one device of ours that plays.
+SDL_AudioDeviceID openedDevice() {
+  for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -64,6 +75,7 @@ class AudioEngine::WaveSound final : public Sound {
     mixedBytes_ = 0;
     Mix_UnregisterAllEffects(channel_);
     Mix_RegisterEffect(channel_, &WaveSound::countMixed, nullptr, this);
+    const AudioEngine::Awake awake(engine_);
     if (Mix_PlayChannel(channel_, view_, 0) < 0) {
       Mix_UnregisterAllEffects(channel_);
       freeView();
@@ -140,6 +152,7 @@ class AudioEngine::MidiSong final : public Sound {
   }
 
   void play() override {
+    const AudioEngine::Awake awake(engine_);
     std::lock_guard lock(engine_.mixMutex_);
     if (playing_ || ended_) return;
     const bool fresh = !started_;
@@ -203,6 +216,7 @@ AudioEngine::AudioEngine() {
     audioOpen_ = openMixer();
   }
   if (!audioOpen_) return;
+  device_ = openedDevice();
   channelCount_ = Mix_AllocateChannels(kFirstChannels);
   for (int c = channelCount_ - 1; c >= 0; --c) freeChannels_.push_back(c);
   Mix_HookMusic(&AudioEngine::musicHook, this);
@@ -300,6 +314,8 @@ void AudioEngine::loadSynth() {
   if (settings_ != nullptr) {
     fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
     fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
+    // Only the samples of the instruments a song selects are read into memory, not the whole soundfont.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
   }
   bool loaded = false;
@@ -321,7 +337,42 @@ void AudioEngine::loadSynth() {
   }
 }
 
+AudioEngine::Awake::Awake(AudioEngine& engine) : device_(engine.device_) {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  engine.idleBuffers_ = 0;
+  if (engine.paused_) {
+    engine.paused_ = false;
+    SDL_PauseAudioDevice(device_, 0);
+  }
+}
+
+AudioEngine::Awake::~Awake() {
+  if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
+void AudioEngine::pauseWhenIdle(bool idle) {
+  if (device_ == 0 || paused_) return;
+  if (!idle) {
+    idleBuffers_ = 0;
+    return;
+  }
+  if (Mix_Playing(-1) > 0) {
+    idleBuffers_ = 0;
+    return;
+  }
+  if (++idleBuffers_ < kIdleBuffersBeforePause) return;
+  // The audio thread itself holds the device's lock here, so nothing can start in between.
+  paused_ = true;
+  SDL_PauseAudioDevice(device_, 1);
+}
+
+bool AudioEngine::paused() const {
+  return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+}
+
 void AudioEngine::addStream(StreamSource* source) {
+  const Awake awake(*this);
   std::lock_guard lock(mixMutex_);
   streams_.push_back(source);
 }
@@ -356,6 +407,7 @@ void AudioEngine::mix(unsigned char* stream, int len) {
   const int frames = len / kBytesPerFrame;
   std::lock_guard lock(mixMutex_);
   const bool song = song_ != nullptr && song_->renders();
+  pauseWhenIdle(!song && streams_.empty());
   if (!song && streams_.empty()) return;  // the mixer has cleared the buffer already
   if (mixBuffer_.size() < static_cast<std::size_t>(frames) * kChannels) mixBuffer_.resize(static_cast<std::size_t>(frames) * kChannels);
   float* mix = mixBuffer_.data();

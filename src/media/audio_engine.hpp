@@ -69,6 +69,8 @@ class AudioEngine {
   std::string driver() const;
   // How often the soundfont has been loaded: once for the engine's whole life (or 0 without one).
   int soundfontLoads() const { return soundfontLoads_; }
+  // Whether the device is paused: it is whenever nothing has played for a moment, and wakes as a sound starts.
+  bool paused() const;
 
  private:
   class WaveSound;
@@ -76,7 +78,22 @@ class AudioEngine {
   friend class WaveSound;
   friend class MidiSong;
 
+  // Holds the device's lock (the audio thread's, taken before mixMutex_) and wakes the device: whatever starts
+  // while it is held is mixed from the next buffer on.
+  class Awake {
+   public:
+    explicit Awake(AudioEngine& engine);
+    ~Awake();
+    Awake(const Awake&) = delete;
+    Awake& operator=(const Awake&) = delete;
+
+   private:
+    std::uint32_t device_;
+  };
+
   static void musicHook(void* engine, unsigned char* stream, int len);
+  // Audio thread: counts buffers with nothing to play (idle: no song, no stream) and pauses the device.
+  void pauseWhenIdle(bool idle);
   void mix(unsigned char* stream, int len);
   int takeChannel();
   void giveBackChannel(int channel);
@@ -86,6 +103,10 @@ class AudioEngine {
   bool ensureSynth();
 
   bool audioOpen_ = false;
+  std::uint32_t device_ = 0;  // the mixer's SDL device
+  // Under the device's lock.
+  int idleBuffers_ = 0;
+  bool paused_ = false;
   std::vector<int> freeChannels_;
   int channelCount_ = 0;
   // Made by the loader thread; used only once it has been joined.

@@ -1,6 +1,7 @@
 #include "media/video_player.hpp"
 
 #include <SDL.h>
+#include <malloc.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -305,6 +306,19 @@ void VideoPlayer::stop() {
     sound_.reset();
   }
   playing_ = false;
+}
+
+void VideoPlayer::close() {
+  stop();
+  decoder_.reset();
+  fresh_ = false;
+  std::deque<Frame>().swap(queue_);
+  current_ = Frame{};
+  currentSerial_ = uploadedSerial_ = 0;
+  width_ = height_ = 0;
+  releaseTexture();
+  // The frames were large blocks freed in the middle of the heap: hand the pages back now, not never.
+  malloc_trim(0);
 }
 
 void VideoPlayer::decodeLoop() {

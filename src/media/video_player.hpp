@@ -40,6 +40,9 @@ class VideoPlayer {
   void play(std::int64_t nowMs);
   // Stops decoding and the sound; the last frame stays as it was.
   void stop();
+  // Stops and lets go of the file, its decoder, its frames and the texture: nothing is drawn any more. The
+  // video is done with: what it took is given back to the system.
+  void close();
   bool playing() const { return playing_; }
 
   enum class Tick { Same, NewFrame, Ended };

@@ -99,6 +99,21 @@ TEST_F(VideoTest, StopHoldsThePictureAndEndsNothing) {
   EXPECT_EQ(shownFrame(), 1);
 }
 
+TEST_F(VideoTest, CloseLetsGoOfTheVideoAndDrawsNothingMore) {
+  ASSERT_TRUE(player.open(video));
+  player.play(0);
+  player.update(45, true);
+  ASSERT_EQ(shownFrame(), 1);
+  player.close();
+  EXPECT_FALSE(player.playing());
+  EXPECT_FALSE(player.isOpen());
+  EXPECT_EQ(player.width(), 0);
+  EXPECT_EQ(player.update(10000, true), VideoPlayer::Tick::Same);
+  EXPECT_EQ(shownFrame(), -1);
+  player.close();  // twice is harmless
+  EXPECT_FALSE(player.isOpen());
+}
+
 TEST_F(VideoTest, MissingOrDamagedFilesPlayNothingAndNeverEnd) {
   ASSERT_TRUE(player.open(video));  // a picture of another file does not linger
   player.play(0);
