@@ -98,11 +98,15 @@ int proc1(int scale) {
 
   // A later copy's message was answered: the game comes forward as the task bar brings it, restored when it
   // was minimised (its resize handling shows the backdrop and plays the music). During the intro the intro
-  // stays in front.
+  // stays in front of a game window that was not minimised.
   tk::LaterCopies laterCopies("murrix", [&form1] {
     tk::Window& game = form1.window();
-    if (game.windowState() == tk::WindowState::Minimized) game.setWindowState(tk::WindowState::Normal);
-    if (form1.Picture2(5).visible()) game.activate();
+    if (game.windowState() == tk::WindowState::Minimized) {
+      game.setWindowState(tk::WindowState::Normal);
+      game.activate();
+    } else if (form1.Picture2(5).visible()) {
+      game.activate();
+    }
   });
 
   app.run();

@@ -125,8 +125,11 @@ game_in_front minimised && fail "Esc did not minimise the game"
 second_copy
 message_seen copy-minimised
 answer "while minimised"
-sleep 1
-shot copy-restored
+for _ in $(seq 20); do
+  sleep 0.5
+  shot copy-restored
+  game_in_front copy-restored && break
+done
 game_in_front copy-restored || fail "answering the second copy did not bring back the minimised game"
 
 # ---- HELP: the viewer opens over the backdrop; a click on the backdrop restores the game, the viewer stays seen.
