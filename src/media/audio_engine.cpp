@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "media/midi_timing.hpp"
+#include "media/wave_check.hpp"
 
 namespace tresvin::media {
 
@@ -256,8 +257,23 @@ std::unique_ptr<Sound> AudioEngine::openWave(const std::string& path, OpenError&
     error = OpenError::NoDevice;
     return nullptr;
   }
-  // The file is closed here, not by the mixer: it forgets to when it does not recognise the format.
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  // Read whole (effects are short) and looked at before the mixer decodes and converts it. The memory is
+  // closed here, not by the mixer: it forgets to when it does not recognise the format.
+  std::vector<unsigned char> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in || ec || size > kMaxWaveBytes) {
+      error = OpenError::InvalidFile;
+      return nullptr;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (!playableWave(bytes)) {
+    error = OpenError::InvalidFile;
+    return nullptr;
+  }
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 0) : nullptr;
   if (file != nullptr) SDL_RWclose(file);
   if (chunk == nullptr || chunk->alen < static_cast<Uint32>(kBytesPerFrame)) {

@@ -27,6 +27,7 @@ class InterpreterTest : public testing::DummyAudioTest {
     testing::writeBytes(dir.file("short.mid"), testing::quarterNotes(1));  // 500 ms
     testing::writeBytes(dir.file("junk.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
     testing::writeBytes(dir.file("junk.mid"), {'M', 'T', 'h', 'd', 0, 0});
+    testing::writeToneWav(dir.file("slow.wav"), 4'000'000, 0.1, 0.5, 1);  // 4000 frames at 1 a second
   }
 
   // The reply of a command that must succeed.
@@ -180,6 +181,10 @@ TEST_F(InterpreterTest, WrongCommandsGetTheirErrorAndNoReply) {
       {"Open " + dir.file("junk.wav") + " ALIAS a TYPE Waveaudio wait", MciError::InvalidFile},
       {"Open " + dir.file("junk.mid") + " ALIAS a TYPE Sequencer wait", MciError::InvalidFile},
       {"Open " + dir.file("tone.wav") + " ALIAS a TYPE Sequencer wait", MciError::InvalidFile},
+      // Refused before the mixer decodes them: a song given as an effect would be rendered whole first, and
+      // a rate of 1 frame a second would ask for gigabytes.
+      {"Open " + dir.file("tune.mid") + " ALIAS a TYPE Waveaudio wait", MciError::InvalidFile},
+      {"Open " + dir.file("slow.wav") + " ALIAS a TYPE Waveaudio wait", MciError::InvalidFile},
       {"Open " + dir.file("intro.avi") + " ALIAS a TYPE AviVideo wait", MciError::DeviceNotInstalled},
       {"Open " + dir.file("song.mp3") + " ALIAS a wait", MciError::ExtensionNotFound},
       {"Open " + dir.file("tone.wav") + " ALIAS SONG TYPE Waveaudio wait", MciError::DuplicateAlias},
