@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <future>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "app/folders.hpp"
 #include "app/form2.hpp"
 #include "app/scale_rules.hpp"
+#include "assets/embedded.hpp"
 #include "flow/form1.hpp"
 #include "media/audio_engine.hpp"
 #include "net/http_client.hpp"
@@ -31,6 +33,25 @@ std::filesystem::path executableFolder() {
   return std::filesystem::current_path(ec);
 }
 
+// Another copy runs: its message comes up in front of everything and stays there until it is answered (the
+// running copy says when it has taken the front); then the running copy comes forward, restored when it was
+// minimised, as the player who started the game again expects.
+void sayAlreadyRunning(int scale) {
+  constexpr const char* kTitle = "Tresvin";
+  constexpr const char* kMessage = "Tresvin is running ...";
+  tk::RunningCopy running("murrix");
+  try {
+    tk::App app({.scale = scale});
+    tk::systemMessage(
+        kTitle, kMessage, tk::Picture::fromPng(tresvin::assets::picture("icon/64")),
+        [&running](tk::Window& message) { running.whenMessageBehind([&message] { message.activate(); }); });
+    running.stopHearing();
+  } catch (const std::exception&) {
+    tk::systemMessage(kTitle, kMessage);  // no display: on standard error
+  }
+  running.comeForward();
+}
+
 // Beside the executable in a build tree (its run folder has sou/), else the installed data folder.
 tresvin::app::GameFolders programFolders() {
   const std::filesystem::path exeDir = executableFolder();
@@ -41,7 +62,7 @@ tresvin::app::GameFolders programFolders() {
 
 int proc1(int scale) {
   if (tk::anotherCopyRunning("murrix")) {
-    tk::systemMessage("Tresvin", "Tresvin is running ...");
+    sayAlreadyRunning(scale);
     return 0;
   }
   tk::App app({.scale = scale});
@@ -74,6 +95,19 @@ int proc1(int scale) {
   form1.window().setVisible(true);
   form2.window().keepBehind(form1.window());
   form2.window().onClose = form1.window().onClose;
+
+  // A later copy's message was answered: the game comes forward as the task bar brings it, restored when it
+  // was minimised (its resize handling shows the backdrop and plays the music). During the intro the intro
+  // stays in front of a game window that was not minimised.
+  tk::LaterCopies laterCopies("murrix", [&form1] {
+    tk::Window& game = form1.window();
+    if (game.windowState() == tk::WindowState::Minimized) {
+      game.setWindowState(tk::WindowState::Normal);
+      game.activate();
+    } else if (form1.Picture2(5).visible()) {
+      game.activate();
+    }
+  });
 
   app.run();
   return 0;

@@ -12,6 +12,7 @@
 
 #include "toolkit/detail/fonts.hpp"
 #include "toolkit/detail/internal.hpp"
+#include "toolkit/detail/wm.hpp"
 
 namespace tresvin::toolkit {
 
@@ -679,6 +680,7 @@ void App::Impl::textInput(Window& window, const char* utf8) {
 void App::Impl::windowEvent(Window& window, const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
+      window.impl().minimizeCheck->setEnabled(false);
       if (window.visible() && window.state_ != WindowState::Minimized) {
         window.state_ = WindowState::Minimized;
         call(window.onResize);
@@ -698,10 +700,19 @@ void App::Impl::windowEvent(Window& window, const SDL_WindowEvent& event) {
       window.impl().dirty = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      call(activated);
       // A clicked backdrop comes to the front: put the game window back over it.
-      if (window.front_ != nullptr && !window.topmost_ && window.front_->visible() &&
-          window.front_->state_ == WindowState::Normal) {
-        window.front_->raise();
+      if (window.front_ != nullptr && !window.topmost_) {
+        if (window.front_->visible() && window.front_->state_ == WindowState::Normal) window.front_->raise();
+        // Once another window has the focus (the window manager restacks a window when it loses it), the
+        // backdrop goes back beneath the other programs' windows that the click put it over.
+        window.impl().lowerOnFocusLost = true;
+      }
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (window.impl().lowerOnFocusLost) {
+        window.impl().lowerOnFocusLost = false;
+        if (!window.topmost_) detail::wm::lower(window.sdlWindow());
       }
       break;
     case SDL_WINDOWEVENT_LEAVE: {

@@ -66,21 +66,22 @@ Rgb mix(Rgb a, Rgb b, int num, int den) {
 
 class Dialog {
  public:
+  // `fill`: the dialog is the whole owner window (a message window of its own), not a panel over a veil.
   Dialog(Window& owner, std::string_view title, std::string_view prompt, std::vector<std::string> buttons,
-         int defaultButton, int cancelButton, bool input)
+         int defaultButton, int cancelButton, bool input, bool fill = false)
       : owner_(owner), defaultButton_(defaultButton), cancelButton_(cancelButton) {
-    int width = std::min(input ? 400 : 360, owner.width() - 20);
+    int width = fill ? owner.width() : std::min(input ? 400 : 360, owner.width() - 20);
     int textWidth = width - 2 * kPad;
     auto lines = promptLines(prompt, textWidth, [](const std::string& s) { return detail::measure(kBodyFont, s).width; });
-    int lineH = std::max(1, detail::lineHeight(kBodyFont) + 1);
-    int height = kTitleHeight + kPad + static_cast<int>(lines.size()) * lineH + (input ? 10 + kInputHeight : 0) + 18 +
-                 kButtonHeight + 14;
-    int x = (owner.width() - width) / 2;
-    int y = std::max(0, (owner.height() - height) / 2);
+    int lineH = lineHeight();
+    int height = fill ? owner.height() : heightFor(static_cast<int>(lines.size()), input);
+    int x = fill ? 0 : (owner.width() - width) / 2;
+    int y = fill ? 0 : std::max(0, (owner.height() - height) / 2);
 
     veil_ = std::make_unique<CustomDraw>(owner, 0, 0, owner.width(), owner.height());
     veil_->zOrder(0);
-    veil_->onDraw = [x, y, width, height](SDL_Renderer* r, const SDL_Rect& where) {
+    veil_->onDraw = [x, y, width, height, fill](SDL_Renderer* r, const SDL_Rect& where) {
+      if (fill) return;
       fillRect(r, where.x, where.y, where.w, where.h, RGB(0, 0, 0), 70);
       fillRect(r, x + 4, y + 4, width, height, RGB(0, 0, 0), 90);  // shadow
     };
@@ -148,6 +149,14 @@ class Dialog {
   }
 
   std::string text() const { return input_ ? input_->text() : std::string(); }
+  // Answers the dialog as its cancel button would (the window is closed).
+  void cancel() { result_ = cancelButton_; }
+
+  static int lineHeight() { return std::max(1, detail::lineHeight(kBodyFont) + 1); }
+  // The height of a dialog with `lineCount` lines of prompt.
+  static int heightFor(int lineCount, bool input) {
+    return kTitleHeight + kPad + lineCount * lineHeight() + (input ? 10 + kInputHeight : 0) + 18 + kButtonHeight + 14;
+  }
 
  private:
   struct Button {
@@ -221,12 +230,31 @@ std::string InputBox(Window& owner, std::string_view prompt, std::string_view ti
   return d.run() == 0 ? d.text() : std::string();
 }
 
-void systemMessage(std::string_view title, std::string_view text) {
-  std::string t(title);
-  std::string m(text);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), nullptr) != 0) {
-    std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
+void systemMessage(std::string_view title, std::string_view text, const Picture& icon,
+                   const std::function<void(Window&)>& whenShown) {
+  try {
+    std::unique_ptr<App> own;
+    if (!App::exists()) own = std::make_unique<App>();
+    constexpr int kWidth = 320;
+    std::vector<std::string> lines =
+        promptLines(text, kWidth - 2 * kPad, [](const std::string& s) { return detail::measure(kBodyFont, s).width; });
+    Window window{std::string(title), kWidth, Dialog::heightFor(static_cast<int>(lines.size()), false)};
+    if (!icon.empty()) window.setIcon(icon);
+    Dialog dialog(window, title, text, {"OK"}, 0, 0, false, true);
+    window.onClose = [&dialog] { dialog.cancel(); };
+    // In front of everything, also of the always-on-top windows of the copy that runs already; the window
+    // manager grants the focus to a window that the player is taken to, as from a task bar.
+    window.setTopmost(true);
+    window.setVisible(true);
+    window.activate();
+    if (whenShown) whenShown(window);
+    dialog.run();
+    return;
+  } catch (const std::exception&) {
+    // No display: the message goes to standard error below.
   }
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
+               text.data());
 }
 
 }  // namespace tresvin::toolkit

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "toolkit/detail/internal.hpp"
+#include "toolkit/detail/wm.hpp"
 
 namespace tresvin::toolkit {
 
@@ -67,6 +68,21 @@ void Window::create(const std::string& title, int width, int height, bool backdr
   makeFrame();
   Element::setVisible(false);
   app.impl().windows.push_back(this);
+  // A window manager may ignore a request to minimise: the state follows what the window system reports.
+  impl_->minimizeCheck = std::make_unique<Timer>(kMinimizeConfirmMs);
+  impl_->minimizeCheck->onTimer = [this] { confirmMinimized(); };
+}
+
+void Window::confirmMinimized() {
+  impl_->minimizeCheck->setEnabled(false);
+  if (state_ != WindowState::Minimized || !visible()) return;
+  if ((SDL_GetWindowFlags(sdlWindow_) & SDL_WINDOW_MINIMIZED) != 0) return;
+  state_ = WindowState::Normal;
+  impl_->dirty = true;
+  if (onResize) {
+    Handler h = onResize;
+    h();
+  }
 }
 
 void Window::makeFrame() {
@@ -106,6 +122,9 @@ void Window::setVisible(bool visible) {
   }
   SDL_ShowWindow(sdlWindow_);
   if (state_ == WindowState::Minimized) SDL_MinimizeWindow(sdlWindow_);
+  // A backdrop shown again goes beneath the other programs' windows, never above one opened meanwhile; the
+  // window it stands behind is always on top of it.
+  if (backdrop_ && front_ != nullptr && !topmost_ && shownOnce_) detail::wm::lower(sdlWindow_);
   if (!shownOnce_) {
     shownOnce_ = true;
     if (onResize) {
@@ -118,9 +137,11 @@ void Window::setVisible(bool visible) {
 void Window::setWindowState(WindowState state) {
   if (state == state_) return;
   state_ = state;
+  impl_->minimizeCheck->setEnabled(false);
   if (visible()) {
     if (state == WindowState::Minimized) {
       SDL_MinimizeWindow(sdlWindow_);
+      if (detail::wm::managed()) impl_->minimizeCheck->setEnabled(true);
     } else {
       SDL_RestoreWindow(sdlWindow_);
     }
@@ -135,6 +156,8 @@ void Window::setWindowState(WindowState state) {
 void Window::setTopmost(bool on) {
   topmost_ = on;
   SDL_SetWindowAlwaysOnTop(sdlWindow_, on ? SDL_TRUE : SDL_FALSE);
+  // Also while minimised (the intro may end then): the window manager is asked, not only the property written.
+  if (shownOnce_) detail::wm::setAbove(sdlWindow_, on);
 }
 
 void Window::setIcon(const Picture& icon) {
@@ -165,6 +188,15 @@ void Window::setFocus() {
 
 void Window::raise() {
   if (visible()) SDL_RaiseWindow(sdlWindow_);
+}
+
+void Window::activate() {
+  if (!visible()) return;
+  if (detail::wm::managed()) {
+    detail::wm::activate(sdlWindow_);
+  } else {
+    SDL_RaiseWindow(sdlWindow_);
+  }
 }
 
 void Window::setScale(int factor) {

@@ -31,7 +31,8 @@ class Window : public Container {
   void setVisible(bool visible) override;
 
   // Normal or minimised. setWindowState runs onResize at once when the state changes (as restoring from the
-  // task bar does when it arrives); minimising does not hide the window's task bar entry.
+  // task bar does when it arrives); minimising does not hide the window's task bar entry. When the window
+  // manager does not minimise the window after all, the state returns to Normal (onResize runs again).
   WindowState windowState() const { return state_; }
   void setWindowState(WindowState state);
 
@@ -50,9 +51,13 @@ class Window : public Container {
   void setFocus() override;
   // Raises the window above the other normal windows.
   void raise();
+  // Brings the window to the front as the task bar does for the player: restored when minimised, raised and
+  // focused.
+  void activate();
 
   // This window is a backdrop for `front`: when the window manager raises it over `front` (it was clicked),
-  // `front` is raised again. Not while this window is topmost (the intro plays on it then).
+  // `front` is raised again and the backdrop goes back beneath the other programs' windows; so it does when it
+  // is shown again. Not while this window is topmost (the intro plays on it then).
   void keepBehind(Window& front) { front_ = &front; }
 
   // Integer scale of the window (the App's by default): the window is that many times larger on the screen
@@ -86,6 +91,9 @@ class Window : public Container {
 
  private:
   void create(const std::string& title, int width, int height, bool backdrop);
+  // Runs a while after a minimise request: a window that the window system still shows is normal.
+  void confirmMinimized();
+  static constexpr int kMinimizeConfirmMs = 2000;
   void makeFrame();
   SDL_Window* sdlWindow_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -89,8 +89,8 @@ settled title-again
 second=$!
 box=""
 for _ in $(seq 50); do
-  # The game window is "Tresvin" of the class murrix; the message box has the title and no class.
-  box=$(xwininfo -root -tree | awk '/"Tresvin": \(\)/ && !found { print $1; found = 1 }')
+  # The game window and the message are both called "Tresvin"; the message is the small one.
+  box=$(xwininfo -root -tree | awk '/"Tresvin": \(/ && $0 !~ / 640x480\+/ && $0 !~ /1024x768/ && !found { print $1; found = 1 }')
   [ -n "$box" ] && break
   sleep 0.1
 done

@@ -1,5 +1,6 @@
 // A real window under Xvfb with openbox, driven by xdotool: clicks reach the handler, minimise and restore
-// notify, the backdrop stays behind, and a screenshot shows the expected pixels.
+// notify, the backdrop stays behind, and a screenshot shows the expected pixels. Without a window manager, a
+// minimise that nobody carries out leaves the window in its normal state.
 // gtest before the X11 headers, whose macros clash with its names.
 #include <gtest/gtest.h>
 // clang-format off
@@ -78,6 +79,10 @@ class RealWindow : public ::testing::Test {
     // Wait until the window manager has finished starting: it announces itself on the root window earlier, and a
     // window mapped in between can leave SDL waiting for a map notification that never comes. openbox runs its
     // --startup command once it is ready.
+    if (!withWindowManager()) {
+      app_ = std::make_unique<tk::App>();
+      return;
+    }
     const std::string ready = "/tmp/tresvin-wm-ready-" + std::to_string(getpid());
     unlink(ready.c_str());
     wm_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready});
@@ -91,6 +96,8 @@ class RealWindow : public ::testing::Test {
     ASSERT_TRUE(managed) << "openbox did not start";
     app_ = std::make_unique<tk::App>();
   }
+
+  virtual bool withWindowManager() const { return true; }
 
   void TearDown() override {
     alarm(0);
@@ -252,6 +259,28 @@ TEST_F(RealWindow, ClicksResizesBackdropAndPixels) {
                                                     tk::WindowState::Normal}));
   app_->runFor(300);
   EXPECT_EQ(screenshot().at(x + 120, y + 100), tk::RGB(200, 30, 40));
+}
+
+// No window manager: nobody carries out a request to minimise.
+class NoWindowManager : public RealWindow {
+ protected:
+  bool withWindowManager() const override { return false; }
+};
+
+TEST_F(NoWindowManager, AMinimiseNobodyCarriesOutLeavesTheWindowNormal) {
+  tk::Window form("Tresvin", 640, 480);
+  std::vector<tk::WindowState> resizes;
+  form.onResize = [&] { resizes.push_back(form.windowState()); };
+  form.setVisible(true);
+  app_->runFor(300);
+  form.setWindowState(tk::WindowState::Minimized);
+  EXPECT_EQ(form.windowState(), tk::WindowState::Minimized);  // as asked, until the window system says otherwise
+  EXPECT_TRUE(until([&] { return form.windowState() == tk::WindowState::Normal; }));
+  EXPECT_EQ(resizes, (std::vector<tk::WindowState>{tk::WindowState::Normal, tk::WindowState::Minimized,
+                                                    tk::WindowState::Normal}));
+  // Asked again, it asks the window system again.
+  form.setWindowState(tk::WindowState::Minimized);
+  EXPECT_EQ(resizes.size(), 4u);
 }
 
 }  // namespace

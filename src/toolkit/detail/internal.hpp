@@ -77,6 +77,8 @@ struct Window::Impl {
   int handHotX = 0;
   int handHotY = 0;
   SDL_Cursor* handCursor = nullptr;
+  std::unique_ptr<Timer> minimizeCheck;  // see Window::confirmMinimized
+  bool lowerOnFocusLost = false;         // a clicked backdrop goes back down once the front window has the focus
 
   SDL_Texture* texture(SDL_Renderer* renderer, const Picture& picture);
   void dropTextures();
@@ -138,6 +140,7 @@ struct App::Impl {
   SDL_Cursor* handCursor = nullptr;  // when the window has no hand picture of its own
   SDL_Cursor* ibeamCursor = nullptr;
   int injectedButtons = 0;  // buttons held by injected input, as its motion events carry them
+  std::function<void()> activated;  // one of the windows took the keyboard focus (LaterCopies)
 
   std::int64_t now() const;
   Window* find(std::uint32_t id) const;

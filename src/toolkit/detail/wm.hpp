@@ -1,0 +1,23 @@
+// Requests to the window manager that SDL does not make itself. They act on X11 only; on other video drivers
+// (the offscreen driver of the tests) they do nothing.
+#pragma once
+
+struct SDL_Window;
+
+namespace tresvin::toolkit::detail::wm {
+
+// True when windows are managed by a window manager of a real window system (not the offscreen driver).
+bool managed();
+
+// Keeps the window above the others, or not, also while it is minimised: SDL only writes the state property of
+// a window that is not mapped, which a window manager reads when it first maps the window, not later.
+void setAbove(SDL_Window* window, bool on);
+
+// Activates the window the way a task bar or pager does for the player: restored, raised and given the focus,
+// which the window manager's focus-stealing prevention grants to such requests.
+void activate(SDL_Window* window);
+
+// Puts the window beneath the other windows of its layer.
+void lower(SDL_Window* window);
+
+}  // namespace tresvin::toolkit::detail::wm
