@@ -40,13 +40,7 @@ EOF
 printf '[Default Applications]\napplication/vnd.ms-htmlhelp=tresvin-test-viewer.desktop\n' >"$work/config/mimeapps.list"
 export XDG_CONFIG_HOME=$work/config
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-shot() { import -window root "$shots/$1.png"; }
-mean() { convert "$shots/$1.png" -crop "$2x$3+$4+$5" +repage -format "%[fx:mean]" info:; }
-bright() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }
+. "$(dirname "$0")/screen.sh"
 pixel() { convert "$shots/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 # The game window is in front: its picture, not the black backdrop, fills its place.
 game_in_front() { bright "$(mean "$1" 640 480 $X $Y)" 0.15; }

@@ -27,22 +27,7 @@ stop_all() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
 }
 trap stop_all EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-shot() { import -window root "$shots/$1.png"; }
-differ() { compare -metric AE -fuzz 8% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
-settled() {
-  shot "$1-before"
-  for _ in $(seq 50); do
-    sleep 0.3
-    shot "$1"
-    [ "$(differ "$1-before" "$1")" -lt 200 ] && { rm -f "$shots/$1-before.png"; return 0; }
-    mv "$shots/$1.png" "$shots/$1-before.png"
-  done
-  fail "the screen did not settle for $1"
-}
+. "$(dirname "$0")/screen.sh"
 # How many pixels of the board area differ between two screenshots.
 board_differs() {
   convert \( "$shots/$1.png" -crop 448x432+$((X + 26))+$((Y + 26)) +repage \) \

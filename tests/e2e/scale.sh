@@ -21,24 +21,7 @@ rm -f "$display_file"
 [ "$DISPLAY" != ":" ] || { kill $xvfb; echo "FAIL: Xvfb did not start" >&2; exit 1; }
 . "$(dirname "$0")/lib.sh"
 trap 'cleanup; kill $xvfb 2>/dev/null || true' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-shot() { import -window root "$shots/$1.png"; }
-mean() { convert "$shots/$1.png" -crop "$2x$3+$4+$5" +repage -format "%[fx:mean]" info:; }
-bright() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }
-differ() { compare -metric AE -fuzz 8% "$shots/$1.png" "$shots/$2.png" null: 2>&1 | awk '{ printf "%d", $1 }' || true; }
-settled() {
-  shot "$1-before"
-  for _ in $(seq 50); do
-    sleep 0.3
-    shot "$1"
-    [ "$(differ "$1-before" "$1")" -lt 200 ] && { rm -f "$shots/$1-before.png"; return 0; }
-    mv "$shots/$1.png" "$shots/$1-before.png"
-  done
-  fail "the screen did not settle for $1"
-}
+. "$(dirname "$0")/screen.sh"
 # A click at logical window pixels x y.
 press() {
   xdotool mousemove $((X + S * $1)) $((Y + S * $2))

@@ -9,7 +9,7 @@ shot() { import -window root "$shots/$1.png"; }
 mean() { convert "$shots/$1.png" -crop "$2x$3+$4+$5" +repage -format "%[fx:mean]" info:; }
 bright() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }
 # How many pixels differ between two screenshots.
-differ() { compare -metric AE -fuzz 8% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
+differ() { compare -metric AE -fuzz 8% "$shots/$1.png" "$shots/$2.png" null: 2>&1 | awk '{ printf "%d", $1 }' || true; }
 # Takes screenshots called $1 until two in a row are alike (at most about 15 s): the screen has settled.
 settled() {
   shot "$1-before"
