@@ -350,20 +350,22 @@ void SurfaceContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
                                  litehtml::web_color color, const litehtml::position& pos) {
   const auto* font = reinterpret_cast<const PageFont*>(hFont);
   if (!font || !font->ttf || !text || !*text || color.alpha == 0 || pass_ == Pass::NoText) return;
-  if (pass_ == Pass::TextOnly && textScale_ > 1) {
-    drawScaledText(surfaceOf(hdc), text, *font, color, pos);
-    return;
-  }
+  // The text-only pass of an enlarged view draws the words again with a font of the enlarged size, so that
+  // they stay sharp; every other pass draws at the page's own size.
+  const int s = pass_ == Pass::TextOnly ? textScale_ : 1;
   SDL_Surface* target = surfaceOf(hdc);
-  SDL_Rect clip, box{pos.x, pos.y, std::max(pos.width, 1), std::max(pos.height, 1)}, both;
+  SDL_Rect clip, box{pos.x * s, pos.y * s, std::max(pos.width, 1) * s, std::max(pos.height, 1) * s}, both;
   SDL_GetClipRect(target, &clip);
   if (!SDL_IntersectRect(&clip, &box, &both)) return;  // words off screen are not rendered at all
   // One word wider than any screen would only cost a huge surface; it cannot be read anyway.
   if (pos.width > kMaxWordWidth) return;
+  TTF_Font* ttf = s == 1 ? font->ttf : fonts_.open(font->face, font->size * s, font->weight, font->italic, font->style);
+  if (!ttf) return;
+  const int baseline = pos.bottom() * s + TTF_FontDescent(ttf);
+  const int left = pos.x * s;
   // Every piece stands on the word's baseline, whichever font draws it.
-  const int baseline = pos.bottom() - font->descent;
-  int x = pos.x;
-  for (const FontCache::Piece& piece : fonts_.pieces(font->ttf, text, font->size, font->weight, TTF_GetFontStyle(font->ttf))) {
+  int x = left;
+  for (const FontCache::Piece& piece : fonts_.pieces(ttf, text, font->size * s, font->weight, TTF_GetFontStyle(ttf))) {
     SDL_Surface* glyphs =
         TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), SDL_Color{color.red, color.green, color.blue, 255});
     if (!glyphs) continue;
@@ -374,30 +376,10 @@ void SurfaceContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
     SDL_FreeSurface(glyphs);
   }
   if (font->overline) {
-    const int thickness = std::max(1, TTF_FontHeight(font->ttf) / 14);
-    for (int i = 0; i < thickness; ++i) fillRow(target, pos.x, x, baseline - font->ascent + i, rgba(color));
-  }
-}
-
-void SurfaceContainer::drawScaledText(SDL_Surface* target, const char* text, const PageFont& font,
-                                      litehtml::web_color color, const litehtml::position& pos) {
-  const int s = textScale_;
-  SDL_Rect clip, box{pos.x * s, pos.y * s, std::max(pos.width, 1) * s, std::max(pos.height, 1) * s}, both;
-  SDL_GetClipRect(target, &clip);
-  if (!SDL_IntersectRect(&clip, &box, &both) || pos.width > kMaxWordWidth) return;
-  TTF_Font* ttf = fonts_.open(font.face, font.size * s, font.weight, font.italic, font.style);
-  if (!ttf) return;
-  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(ttf, text, SDL_Color{color.red, color.green, color.blue, 255});
-  if (!glyphs) return;
-  SDL_SetSurfaceAlphaMod(glyphs, color.alpha);
-  const int top = pos.bottom() * s + TTF_FontDescent(ttf) - TTF_FontAscent(ttf);
-  SDL_Rect to{pos.x * s, top, glyphs->w, glyphs->h};
-  SDL_BlitSurface(glyphs, nullptr, target, &to);
-  if (font.overline) {
     const int thickness = std::max(1, TTF_FontHeight(ttf) / 14);
-    for (int i = 0; i < thickness; ++i) fillRow(target, pos.x * s, pos.x * s + glyphs->w, top + i, rgba(color));
+    const int top = baseline - TTF_FontAscent(ttf);
+    for (int i = 0; i < thickness; ++i) fillRow(target, left, x, top + i, rgba(color));
   }
-  SDL_FreeSurface(glyphs);
 }
 
 int SurfaceContainer::pt_to_px(int pt) const { return (pt * 96 + 36) / 72; }

@@ -101,8 +101,6 @@ class SurfaceContainer final : public litehtml::document_container {
   SDL_Surface* image(const std::string& url) const;
   void want(const std::string& url, Resource kind);
   void applyClip();
-  void drawScaledText(SDL_Surface* target, const char* text, const PageFont& font, litehtml::web_color color,
-                      const litehtml::position& pos);
 
   int width_, height_;
   Hooks hooks_;

@@ -103,28 +103,41 @@ TEST_F(WebViewTest, TableDrawnInsideTheViewOnly) {
 }
 
 // Names in other scripts come out as their letters, from an installed font that has them: two different
-// names draw differently, and as wide as CJK letters are (a face without them draws the same boxes).
+// names draw differently, and as wide as CJK letters are (a face without them draws the same boxes). The
+// enlarged view draws its text again at the larger size, with the same fallback.
 TEST_F(WebViewTest, LettersOfOtherScriptsComeFromAFontThatHasThem) {
-  auto drawn = [&](const std::string& query, int replies) {
-    open(server.url("/name?n=" + query), replies);
-    EXPECT_EQ(view.state(), WebView::State::Page);
-    SDL_FillRect(canvas.surface, nullptr, SDL_MapRGB(canvas.surface->format, 1, 2, 3));
-    paint();
-    std::vector<bool> ink;
-    int right = 0;
-    for (int y = 0; y < 24; ++y)
-      for (int x = 0; x < 200; ++x) {
-        ink.push_back(canvas.at(x, y) != kWhite);
-        if (canvas.at(x, y) != kWhite) right = std::max(right, x);
-      }
-    return std::make_pair(ink, right);
-  };
-  const auto [han, hanRight] = drawn("%E6%BC%A2%E5%AD%97", 0);          // two Han letters
-  const auto [sun, sunRight] = drawn("%E6%97%A5%E6%9C%AC", 1);          // two others
-  const auto [kana, kanaRight] = drawn("%E3%81%82%E3%81%84", 2);        // two hiragana
-  EXPECT_NE(han, sun);
-  EXPECT_NE(han, kana);
-  for (int right : {hanRight, sunRight, kanaRight}) EXPECT_GE(right, 24);  // two letters of about 14 pixels
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1280, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(big, nullptr);
+  for (const int scale : {1, 2}) {
+    SDL_Surface* target = scale == 1 ? canvas.surface : big;
+    auto drawn = [&](const std::string& query, int replies) {
+      open(server.url("/name?n=" + query), replies);
+      EXPECT_EQ(view.state(), WebView::State::Page);
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 1, 2, 3));
+      view.paint(target, kX, kY, scale);
+      auto at = [&](int x, int y) {  // the target's pixel x, y of the view
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(target->pixels) +
+                                               (scale * kY + y) * target->pitch)[scale * kX + x] & 0xFFFFFF;
+      };
+      std::vector<bool> ink;
+      int right = 0;
+      for (int y = 0; y < 24 * scale; ++y)
+        for (int x = 0; x < 200 * scale; ++x) {
+          ink.push_back(at(x, y) != kWhite);
+          if (at(x, y) != kWhite) right = std::max(right, x);
+        }
+      return std::make_pair(ink, right);
+    };
+    const int replies = scale == 1 ? 0 : 3;
+    const auto [han, hanRight] = drawn("%E6%BC%A2%E5%AD%97", replies);        // two Han letters
+    const auto [sun, sunRight] = drawn("%E6%97%A5%E6%9C%AC", replies + 1);    // two others
+    const auto [kana, kanaRight] = drawn("%E3%81%82%E3%81%84", replies + 2);  // two hiragana
+    EXPECT_NE(han, sun) << "scale " << scale;
+    EXPECT_NE(han, kana) << "scale " << scale;
+    for (int right : {hanRight, sunRight, kanaRight})
+      EXPECT_GE(right, 24 * scale) << "two letters of about 14 pixels, at scale " << scale;
+  }
+  SDL_FreeSurface(big);
 }
 
 TEST_F(WebViewTest, LoadingNoticeUntilThePageArrives) {
