@@ -213,10 +213,5 @@ grep -q "$name" <(curl -s "$TRESVIN_SERVER_URL/Tresvin/internet-score-ranking.ph
   fail "the internet ranking does not show the name"
 
 # EXIT TO WINDOWS ends the program.
-xdotool mousemove $((X + 338)) $((Y + 432))
-sleep 0.2
-xdotool click 1
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "EXIT TO WINDOWS did not end the program"
-game=""
+exit_to_windows
 echo "e2e name and send: passed"

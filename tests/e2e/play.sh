@@ -103,10 +103,5 @@ kill -0 "$second" 2>/dev/null && fail "the second copy did not end"
 kill -0 "$game" 2>/dev/null || fail "the first copy ended with the second"
 
 # EXIT TO WINDOWS ends the program.
-xdotool mousemove $((X + 338)) $((Y + 432))
-sleep 0.2
-xdotool click 1
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "EXIT TO WINDOWS did not end the program"
-game=""
+exit_to_windows
 echo "e2e: passed"

@@ -27,3 +27,12 @@ changed_cells() {
     -colorspace gray -threshold 8% -filter box -resize 16x16! -threshold 10% -format "%[fx:round(mean*256)]" info:
 }
 
+# EXIT TO WINDOWS on the title screen ends the program, whose pid is in $game.
+exit_to_windows() {
+  xdotool mousemove $((X + 338)) $((Y + 432))
+  sleep 0.2
+  xdotool click 1
+  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game" 2>/dev/null && fail "EXIT TO WINDOWS did not end the program"
+  game=""
+}

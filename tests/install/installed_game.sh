@@ -94,12 +94,7 @@ press 559 141
 settled quit
 press $((23 + 47 + 44)) $((23 + 314 + 26))
 settled title-again
-xdotool mousemove $((X + 338)) $((Y + 432))
-sleep 0.2
-xdotool click 1
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "EXIT TO WINDOWS did not end the program"
-game=""
+exit_to_windows
 
 table=$HOME/.local/share/tresvin/murrix
 [ -f "$table" ] || fail "no best-score table in $table"
