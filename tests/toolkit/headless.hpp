@@ -16,7 +16,7 @@ class Headless : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    app = std::make_unique<tk::App>(tk::AppOptions{.virtualClock = true});
+    app = std::make_unique<tk::App>(tk::AppOptions{.virtualClock = true, .scale = appScale});
     form = std::make_unique<tk::Window>("Tresvin", 640, 480);
     form->setBackColor(tk::RGB(224, 224, 224));
     form->setVisible(true);
@@ -45,6 +45,7 @@ class Headless : public ::testing::Test {
     return tk::Picture::fromPixels(p);
   }
 
+  int appScale = 1;  // a fixture that tests an enlarged window sets it in its constructor
   std::unique_ptr<tk::App> app;
   std::unique_ptr<tk::Window> form;
 };

@@ -8,26 +8,13 @@
 #include <memory>
 
 #include "toolkit/toolkit.hpp"
+#include "headless.hpp"
 
 namespace {
 
-namespace tk = tresvin::toolkit;
-
-class Scaled : public ::testing::Test {
+class Scaled : public Headless {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    app = std::make_unique<tk::App>(tk::AppOptions{.virtualClock = true, .scale = 3});
-    form = std::make_unique<tk::Window>("Tresvin", 640, 480);
-    form->setBackColor(tk::RGB(224, 224, 224));
-    form->setVisible(true);
-  }
-  void TearDown() override {
-    form.reset();
-    app.reset();
-  }
+  Scaled() { appScale = 3; }
   // A picture in which neighbouring pixels differ.
   static tk::Picture pattern(int w, int h) {
     tk::Pixels p{w, h, {}};
@@ -59,9 +46,6 @@ class Scaled : public ::testing::Test {
     SDL_PushEvent(&e);
     app->processPending();
   }
-
-  std::unique_ptr<tk::App> app;
-  std::unique_ptr<tk::Window> form;
 };
 
 TEST_F(Scaled, TheWindowIsScaleTimesLargerAndTheBackdropCoversTheScreen) {
