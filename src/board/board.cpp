@@ -8,10 +8,10 @@ namespace tresvin::board {
 
 char cellChar(Cell v) {
   if (v == kEmpty) return '.';
-  if (v >= 1 && v <= 5) return static_cast<char>('0' + v);
+  if (isBubbleOrBomb(v)) return static_cast<char>('0' + v);
   if (v == kMarked) return 'x';
   if (v == kSparkle) return '*';
-  if (v <= -11 && v >= -15) return static_cast<char>('a' + (-11 - v));
+  if (isPopFrame(v)) return static_cast<char>('a' + popFrameKind(v) - 1);
   return '?';
 }
 
@@ -20,7 +20,7 @@ Cell cellFromChar(char ch) {
   if (ch >= '1' && ch <= '5') return static_cast<Cell>(ch - '0');
   if (ch == 'x') return kMarked;
   if (ch == '*') return kSparkle;
-  if (ch >= 'a' && ch <= 'e') return static_cast<Cell>(-11 - (ch - 'a'));
+  if (ch >= 'a' && ch <= 'e') return popFrame(1 + (ch - 'a'));
   return std::numeric_limits<Cell>::min();
 }
 
@@ -80,10 +80,10 @@ void State::BisA() {
   scoreSnap = score;
 }
 
-std::int32_t addPoints(std::int32_t score, std::int64_t points) {
-  const std::int64_t sum = static_cast<std::int64_t>(score) + points;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+bool hasNeighbour(const Board& a, int r, int c, Cell v) {
+  for (auto [dr, dc] : kOrthogonal)
+    if (onBoard(r + dr, c + dc) && a(r + dr, c + dc) == v) return true;
+  return false;
 }
 
 }  // namespace tresvin::board

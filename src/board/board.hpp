@@ -1,9 +1,11 @@
 // The board: 16 x 16 cell codes, row 0 at the bottom of the screen, column 0 at the left.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,15 +18,24 @@ inline constexpr int N = 15;         // largest row and column index
 inline constexpr int kSide = N + 1;  // cells per row and column
 inline constexpr int kCells = kSide * kSide;
 
-// Cell codes.
+// Cell codes. Codes 1 to 4 are the four bubble kinds and 5 the bomb; the negative codes stand only during the
+// removal animation of one move.
 inline constexpr Cell kEmpty = 0;
 inline constexpr Cell kBomb = 5;
 inline constexpr Cell kMarked = -1;
 inline constexpr Cell kSparkle = -2;
+inline constexpr int kKinds = 5;  // the four bubble kinds and the bomb, codes 1 to 5
 inline constexpr Cell popFrame(int kind) { return static_cast<Cell>(-10 - kind); }
 inline constexpr bool isBubble(Cell v) { return v >= 1 && v <= 4; }
+inline constexpr bool isBubbleOrBomb(Cell v) { return v >= 1 && v <= kKinds; }
+inline constexpr bool isPopFrame(Cell v) { return v <= popFrame(1) && v >= popFrame(kKinds); }
+// The kind (1 to 5) whose pop frame the code is.
+inline constexpr int popFrameKind(Cell v) { return -10 - v; }
 
 inline constexpr bool onBoard(int r, int c) { return r >= 0 && r <= N && c >= 0 && c <= N; }
+
+// The orthogonal neighbours as row and column steps, in the rules' order: below, left, above, right.
+inline constexpr std::array<std::array<int, 2>, 4> kOrthogonal{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
 
 // Index of the board cell picture that shows (r, c), and back.
 inline constexpr int cellIndex(int r, int c) { return r * kSide + c; }
@@ -72,7 +83,18 @@ struct State {
   void BisA();
 };
 
+// True when an orthogonal neighbour of (r, c) on the board holds the code v.
+bool hasNeighbour(const Board& a, int r, int c, Cell v);
+
+// A score formed in 64 bits, kept inside the 32-bit range of scores instead of wrapping round.
+inline constexpr std::int32_t clampToInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 // Adds points to a score without ever leaving the 32-bit range.
-std::int32_t addPoints(std::int32_t score, std::int64_t points);
+inline constexpr std::int32_t addPoints(std::int32_t score, std::int64_t points) {
+  return clampToInt32(std::int64_t{score} + points);
+}
 
 }  // namespace tresvin::board

@@ -1,7 +1,5 @@
 #include "board/deal.hpp"
 
-#include <array>
-
 #include "board/rules.hpp"
 
 namespace tresvin::board {
@@ -13,19 +11,10 @@ Cell rollValue(double u, bool beginner) {
   return static_cast<Cell>((v - 6) % 4 + 1);  // 6, 10, 14 -> 1; 7, 11, 15 -> 2; ...
 }
 
-namespace {
-bool touchesBomb(const Board& a, int r, int c) {
-  constexpr std::array<std::array<int, 2>, 4> kOrthogonal{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
-  for (auto [dr, dc] : kOrthogonal)
-    if (onBoard(r + dr, c + dc) && a(r + dr, c + dc) == kBomb) return true;
-  return false;
-}
-}  // namespace
-
 void rollCell(Board& a, int r, int c, bool beginner, Random& rng) {
   do {
     a(r, c) = rollValue(rng.uniform(), beginner);
-  } while (!beginner && a(r, c) == kBomb && touchesBomb(a, r, c));
+  } while (!beginner && a(r, c) == kBomb && hasNeighbour(a, r, c, kBomb));
 }
 
 void dealPass(Board& a, bool beginner, Random& rng) {

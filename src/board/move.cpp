@@ -1,6 +1,5 @@
 #include "board/move.hpp"
 
-#include <algorithm>
 #include <limits>
 
 #include "board/rules.hpp"
@@ -8,11 +7,6 @@
 namespace tresvin::board {
 
 namespace {
-std::int32_t clampToScore(std::int64_t v) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 int countMarked(const Board& a) {
   int n = 0;
   for (const auto& row : a.cells)
@@ -28,14 +22,15 @@ void countMove(State& s) {
 
 std::int32_t bombPoints(int bombs, int blasts) {
   // At most 256 cells on the board, so the product stays far inside 32 bits once it is formed that wide.
-  return clampToScore(std::int64_t{10} * bombs * blasts);
+  return clampToInt32(std::int64_t{10} * bombs * blasts);
 }
 
-std::int32_t levelBonus(std::int32_t moveCount) { return clampToScore(std::int64_t{10} * moveCount); }
+std::int32_t levelBonus(std::int32_t moveCount) { return clampToInt32(std::int64_t{10} * moveCount); }
 
 MoveResult resolveClick(State& s, int r, int c) {
   MoveResult m;
   const Cell code = s.A(r, c);
+  m.clicked = code;
   if (oneOK(s.A, r, c)) {
     countMove(s);
     m.counted = true;
@@ -44,26 +39,20 @@ MoveResult resolveClick(State& s, int r, int c) {
       s.bombCount = 0;
       s.blastCount = 0;
       BooM(s, r, c);
+      m.chainBombs = s.bombCount;
       m.points = bombPoints(s.bombCount, s.blastCount);
-      m.sound = s.bombCount < 6 ? "/sou/down5.wav" : s.bombCount <= 12 ? "/sou/bomb.wav" : "/sou/bigbomb.wav";
-      m.bigFace = 5;
     } else {
       m.kind = MoveKind::Group;
       m.groupCount = markGroup(s.A, r, c);
-      m.points = clampToScore(std::int64_t{m.groupCount} * m.groupCount);
-      m.sound = "/sou/down" + std::to_string(code) + ".wav";
-      m.bigFace = code;
+      m.points = clampToInt32(std::int64_t{m.groupCount} * m.groupCount);
     }
   } else if (code == kBomb) {
     countMove(s);
     m.counted = true;
     m.kind = MoveKind::LoneBomb;
     m.points = 10 * loneBomb(s.A, r, c);
-    m.sound = "/sou/down5.wav";
-    m.bigFace = 5;
   } else {
     m.kind = MoveKind::LoneBubble;
-    if (isBubble(code)) m.sound = "/sou/error" + std::to_string(code) + ".wav";
     return m;
   }
   m.destroyed = countMarked(s.A);

@@ -1,8 +1,8 @@
-// The resolution of one click on a board cell, without drawing.
+// The resolution of one click on a board cell, without drawing or sound: the result says what happened, and
+// the game picks the sound and the animation from it.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "board/board.hpp"
 
@@ -17,12 +17,15 @@ enum class MoveKind {
 
 struct MoveResult {
   MoveKind kind = MoveKind::LoneBubble;
+  Cell clicked = kEmpty;        // the code of the clicked cell: a bubble kind 1..4, the bomb 5, or anything else
   bool counted = false;         // the snapshot was taken and moveCount counted
   std::int32_t points = 0;      // added to the score
-  std::string sound;            // the effect, relative to the program's folder, e.g. "/sou/down2.wav"
-  int bigFace = 0;              // the kind whose big face the removal animation shows (1..5), 0 for none
   int groupCount = 0;           // n of a group
+  int chainBombs = 0;           // bombs set off by a chain
   int destroyed = 0;            // cells marked -1
+
+  // The kind whose big face the removal animation shows (1..5), 0 for a click that removes nothing.
+  int bigFace() const { return counted ? clicked : 0; }
 };
 
 enum class LevelEnd { None, Cleared, Lost };

@@ -3,19 +3,13 @@
 namespace tresvin::board {
 
 namespace {
-// Orthogonal neighbours in the rules' order: below, left, above, right.
-constexpr std::array<std::array<int, 2>, 4> kOrthogonal{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
 // Diagonal neighbours in the blast's order: lower left, lower right, upper right, upper left.
 constexpr std::array<std::array<int, 2>, 4> kDiagonal{{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}};
 }  // namespace
 
 bool oneOK(const Board& a, int r, int c) {
   const Cell v = a(r, c);
-  if (v == kEmpty) return false;
-  for (auto [dr, dc] : kOrthogonal) {
-    if (onBoard(r + dr, c + dc) && a(r + dr, c + dc) == v) return true;
-  }
-  return false;
+  return v != kEmpty && hasNeighbour(a, r, c, v);
 }
 
 bool areOK(const Board& a) {
@@ -29,11 +23,9 @@ Census census(const Board& a) {
   Census counts{};
   for (int r = 0; r <= N; ++r)
     for (int c = 0; c <= N; ++c)
-      if (a(r, c) >= 1 && a(r, c) <= 5) ++counts[static_cast<std::size_t>(a(r, c) - 1)];
+      if (isBubbleOrBomb(a(r, c))) ++counts[static_cast<std::size_t>(a(r, c) - 1)];
   return counts;
 }
-
-std::string counterCaption(int count) { return count > 0 ? std::to_string(count) : "PASS"; }
 
 int markGroup(Board& a, int r0, int c0) {
   // Only a bubble on the board has a group; anything else (an empty cell, a bomb, a mark of a move under
@@ -124,20 +116,16 @@ void BooM(State& s, int r, int c) {
   for (auto [dr, dc] : kOrthogonal)
     if (onBoard(r + dr, c + dc)) blast(s, r + dr, c + dc);
 
-  bool pair = false;
-  for (auto [dr, dc] : kOrthogonal)
-    if (onBoard(r + dr, c + dc) && s.B(r + dr, c + dc) == kBomb) pair = true;
-  if (!pair) return;
+  // Only a bomb that had a bomb beside it before the move tears open its diagonals too.
+  if (!hasNeighbour(s.B, r, c, kBomb)) return;
 
   for (auto [dr, dc] : kDiagonal)
     if (onBoard(r + dr, c + dc)) blast(s, r + dr, c + dc);
 }
 
 int loneBomb(Board& a, int r, int c) {
-  // Below, above, left, right.
-  constexpr std::array<std::array<int, 2>, 4> kOrder{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
   int destroyed = 0;
-  for (auto [dr, dc] : kOrder) {
+  for (auto [dr, dc] : kOrthogonal) {
     const int nr = r + dr, nc = c + dc;
     if (onBoard(nr, nc) && a(nr, nc) != kEmpty) {
       a(nr, nc) = kMarked;

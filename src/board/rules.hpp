@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "board/board.hpp"
 
@@ -14,10 +13,8 @@ bool oneOK(const Board& a, int r, int c);
 bool areOK(const Board& a);
 
 // Cells of each code 1..5 (index 0 is code 1); other codes are not counted.
-using Census = std::array<int, 5>;
+using Census = std::array<int, kKinds>;
 Census census(const Board& a);
-// The caption of a per-kind counter: the count in decimal, or "PASS" when none is left.
-std::string counterCaption(int count);
 
 // Marks the group of equal bubbles that contains (r0, c0) with -1 and returns its group count: 1 plus the
 // number of orthogonally adjacent pairs inside the group, which the score squares. A cell that is not a

@@ -1,16 +1,21 @@
 // The fourteen command buttons, the ranking and About panel, and the OK button of the name entry: handlers of
 // Form1.
+#include "commands/command.hpp"
 #include "commands/ranking_row.hpp"
 #include "display/hover.hpp"
 #include "flow/form1.hpp"
+#include "flow/layout.hpp"
 #include "flow/online_rules.hpp"
 #include "flow/sounds.hpp"
 
 namespace tresvin::flow {
 
+using commands::Command;
+
 namespace {
-constexpr toolkit::Rgb kRowRed = toolkit::RGB(255, 0, 0);
-}
+// The colour of every ranking row until a new best row blinks (Timer2).
+constexpr toolkit::Rgb kRankingRowRed = toolkit::RGB(255, 0, 0);
+}  // namespace
 
 bool Form1::namingOpen() const { return Text1->visible() && Picture7->picture() == Image2->picture(); }
 
@@ -20,171 +25,181 @@ void Form1::takeTypedName() {
 }
 
 void Form1::Picture2_Click(int Index) {
-  // A name entry left by another button still names the new row with what was typed; EXIT keeps the text
-  // so that "no" can give the name box back.
-  const bool naming = namingOpen();
-  if (naming) takeTypedName();
-  if (naming && Index == 5) {
-    heldName_ = Text1->text();
-  } else if (Index != 5 && Index != 7) {
-    heldName_.reset();
-  }
+  const std::optional<Command> command = commands::commandOf(Index);
+  leaveNameEntry(command);
   WebBrowser1->setVisible(false);
   Text1->setVisible(false);
   Text1->setText("");
   Picture10->setVisible(false);
-  switch (Index) {
-    case 0:  // WEBSITE
-      window_->setWindowState(toolkit::WindowState::Minimized);
-      options_.openDocument(options_.serverBase + "/");
-      break;
-    case 1:  // HELP
-      window_->setWindowState(toolkit::WindowState::Minimized);
-      options_.openDocument(inProgramDir(kHelpFile));
-      break;
-    case 10:  // CONTACT US
-      window_->setWindowState(toolkit::WindowState::Minimized);
-      options_.openDocument(options_.serverBase + "/contact-us.html");
-      break;
-    case 2:  // NEW GAME
-      if (inGame) {
-        showNewgame();
-        break;
-      }
-      levelNo = 0;
-      moveCount = 0;
-      inGame = true;
-      newBest = false;
-      // The panel of the game before (an unnamed Congratulation, a You Win! left by yes) must not deal into
-      // this one.
-      Picture7->setEnabled(false);
-      Picture7->setMousePointer(toolkit::Pointer::Hand);
-      options_.random.reseed();
-      midNo = static_cast<std::int16_t>(musicNumber(options_.random.uniform()));
-      midFile = inProgramDir(gameMusic(midNo));
-      playMID();
-      Picture8->setVisible(false);
-      score = 0;
-      gameRecord_.reset();
-      recorder_.stop();
-      if (!beginner) recorder_.start(A);
-      newDealSeed();
-      rodA();
-      BisA();
-      seaAll();
-      Timer4.setEnabled(true);
-      break;
-    case 3:  // UNDO
-      // A cleared level is settled: its last move and bonus stay.
-      if (Picture7->visible() && Picture7->picture() == Image13->picture()) break;
-      recorder_.undo();
-      AisB();
-      showA();
-      seaAll();
-      break;
-    case 4: {  // RANKING
-      Picture11->setVisible(false);
-      Timer2.setEnabled(false);
-      for (int k = 0; k < 8; ++k) Label4(k).setForeColor(kRowRed);
-      auto fillRows = [this] {
-        for (int k = 0; k < 8; ++k) {
-          const auto row = static_cast<std::size_t>(k);
-          Label4(k).setCaption(commands::rankingRow(k, topName[row], topScore[row], topDate[row]));
-        }
-      };
-      if (Picture8->visible() && Image15->visible()) {
-        Image15->setVisible(false);
-        fillRows();
-        Picture2(12).setVisible(true);
-      } else if (Picture8->visible()) {
-        Picture8->setVisible(false);
-        Picture2(12).setVisible(false);
-      } else {
-        Image15->setVisible(false);
-        fillRows();
-        panelPic = Picture8->picture();
-        Picture8->setVisible(true);
-        toolkit::revealPanel(*Picture8, panelPic, 2, 1);
-        Picture2(12).setVisible(true);
-      }
-      break;
-    }
-    case 5:  // EXIT
-      showExit();
-      break;
-    case 6:  // quit: yes
-      // Whatever comes of this game now (a mode chosen anew, say) is more than its record can tell.
-      recorder_.stop();
-      saveSCO();
-      midPlayer().mmStop();
-      Timer4.setEnabled(false);
-      for (int k = 0; k < 3; ++k) Picture4(k).setVisible(true);
-      Picture9->setVisible(false);
-      inGame = false;
-      for (int i = 0; i < 256; ++i) Picture1(i).setVisible(false);
-      Picture7->setVisible(true);
-      Picture7->setPicture(Image12->picture());
-      Picture7->setEnabled(false);
-      Picture8->setVisible(false);
-      Picture5->setVisible(false);
-      Picture4(0).setPicture(start0(0).picture());
-      Picture4(1).setPicture(start0(1).picture());
-      Image20(0).setVisible(false);
-      Image20(1).setVisible(false);
-      Picture3->setVisible(true);
-      break;
-    case 7:  // quit: no
-      Picture9->setVisible(false);
-      Picture2(6).setVisible(false);
-      Picture2(7).setVisible(false);
-      if (heldName_) {
-        Text1->setText(*heldName_);
-        Text1->setVisible(true);
-        Picture10->setVisible(true);
-        Text1->setFocus();
-        heldName_.reset();
-      }
-      break;
-    case 8:  // new game: no
-      Picture5->setVisible(false);
-      Picture2(8).setVisible(false);
-      Picture2(9).setVisible(false);
-      break;
-    case 9:  // new game: yes
-      Picture5->setVisible(false);
-      Picture2(8).setVisible(false);
-      Picture2(9).setVisible(false);
+  if (!command) return;
+  switch (*command) {
+    case Command::Website: openOnDesktop(options_.serverBase + "/"); break;
+    case Command::Help: openOnDesktop(inProgramDir(kHelpFile)); break;
+    case Command::ContactUs: openOnDesktop(options_.serverBase + "/contact-us.html"); break;
+    case Command::NewGame: newGame(); break;
+    case Command::Undo: undoMove(); break;
+    case Command::Ranking: toggleRanking(); break;
+    case Command::Exit: showExit(); break;
+    case Command::QuitYes: quitToTitle(); break;
+    case Command::QuitNo: closeQuitQuestion(); break;
+    case Command::NewGameNo: closeNewGameQuestion(); break;
+    case Command::NewGameYes:
+      closeNewGameQuestion();
       newBest = false;
       inGame = false;
-      Picture2_Click(2);
+      clickCommand(Command::NewGame);
       break;
-    case 11:  // ABOUT
-      Picture11->setVisible(false);
-      Picture2(12).setVisible(false);
-      if (Picture8->visible() && !Image15->visible()) {
-        Image15->setVisible(true);
-      } else if (Picture8->visible()) {
-        Picture8->setVisible(false);
-        Image15->setVisible(false);
-      } else {
-        Image15->setVisible(true);
-        panelPic = Image15->picture();
-        Picture8->setVisible(true);
-        toolkit::revealPanel(*Picture8, panelPic, 2, 1);
-      }
-      break;
-    case 13:  // minimise
-      window_->setWindowState(toolkit::WindowState::Minimized);
-      if (backdrop_) backdrop_->setVisible(false);
-      midPlayer().mmStop();
-      break;
-    case 12:  // CHECK INTERNET SCORE RANKING: over the ranking panel, which stays as it is underneath
-      WebBrowser1->navigate(net::rankingUrl(options_.serverBase));
-      WebBrowser1->setVisible(true);
-      break;
-    default:
-      break;
+    case Command::About: toggleAbout(); break;
+    case Command::InternetRanking: showInternetRanking(); break;
+    case Command::Minimise: minimiseAndSilence(); break;
   }
+}
+
+void Form1::clickCommand(Command command) { Picture2_Click(commands::buttonIndex(command)); }
+
+void Form1::leaveNameEntry(std::optional<Command> command) {
+  // A name entry left by another button still names the new row with what was typed; EXIT keeps the text
+  // so that "no" can give the name box back.
+  const bool naming = namingOpen();
+  if (naming) takeTypedName();
+  if (naming && command == Command::Exit) {
+    heldName_ = Text1->text();
+  } else if (command != Command::Exit && command != Command::QuitNo) {
+    heldName_.reset();
+  }
+}
+
+void Form1::openOnDesktop(const std::string& address) {
+  window_->setWindowState(toolkit::WindowState::Minimized);
+  options_.openDocument(address);
+}
+
+void Form1::newGame() {
+  if (inGame) {
+    showNewgame();
+    return;
+  }
+  levelNo = 0;
+  moveCount = 0;
+  inGame = true;
+  newBest = false;
+  // The panel of the game before (an unnamed Congratulation, a You Win! left by yes) must not deal into this one.
+  Picture7->setEnabled(false);
+  Picture7->setMousePointer(toolkit::Pointer::Hand);
+  options_.random.reseed();
+  midNo = static_cast<std::int16_t>(musicNumber(options_.random.uniform()));
+  midFile = inProgramDir(gameMusic(midNo));
+  playMID();
+  Picture8->setVisible(false);
+  score = 0;
+  gameRecord_.reset();
+  recorder_.stop();
+  if (!beginner) recorder_.start(A);
+  newDealSeed();
+  rodA();
+  BisA();
+  seaAll();
+  Timer4.setEnabled(true);
+}
+
+void Form1::undoMove() {
+  // A cleared level is settled: its last move and bonus stay.
+  if (Picture7->visible() && Picture7->picture() == Image13->picture()) return;
+  recorder_.undo();
+  AisB();
+  showA();
+  seaAll();
+}
+
+void Form1::fillRankingRows() {
+  for (int k = 0; k < scores::kRows; ++k) {
+    const auto row = static_cast<std::size_t>(k);
+    Label4(k).setCaption(commands::rankingRow(k, topName[row], topScore[row], topDate[row]));
+  }
+}
+
+void Form1::resetRankingColours() {
+  for (int k = 0; k < scores::kRows; ++k) Label4(k).setForeColor(kRankingRowRed);
+}
+
+void Form1::toggleRanking() {
+  Picture11->setVisible(false);
+  Timer2.setEnabled(false);
+  resetRankingColours();
+  if (Picture8->visible() && Image15->visible()) {  // About shown: switch to the ranking
+    Image15->setVisible(false);
+    fillRankingRows();
+    commandButton(Command::InternetRanking).setVisible(true);
+  } else if (Picture8->visible()) {  // the ranking shown: close it
+    Picture8->setVisible(false);
+    commandButton(Command::InternetRanking).setVisible(false);
+  } else {
+    Image15->setVisible(false);
+    fillRankingRows();
+    unrollPanel(*Picture8, Picture8->picture(), 2, 1);
+    commandButton(Command::InternetRanking).setVisible(true);
+  }
+}
+
+void Form1::toggleAbout() {
+  Picture11->setVisible(false);
+  commandButton(Command::InternetRanking).setVisible(false);
+  if (Picture8->visible() && !Image15->visible()) {  // the ranking shown: switch to About
+    Image15->setVisible(true);
+  } else if (Picture8->visible()) {  // About shown: close it
+    Picture8->setVisible(false);
+    Image15->setVisible(false);
+  } else {
+    Image15->setVisible(true);
+    unrollPanel(*Picture8, Image15->picture(), 2, 1);
+  }
+}
+
+void Form1::showInternetRanking() {
+  // Over the ranking panel, which stays as it is underneath.
+  WebBrowser1->navigate(net::rankingUrl(options_.serverBase));
+  WebBrowser1->setVisible(true);
+}
+
+void Form1::quitToTitle() {
+  // Whatever comes of this game now (a mode chosen anew, say) is more than its record can tell.
+  recorder_.stop();
+  saveSCO();
+  midPlayer().mmStop();
+  Timer4.setEnabled(false);
+  for (int k = 0; k < kTitleButtons; ++k) Picture4(k).setVisible(true);
+  Picture9->setVisible(false);
+  inGame = false;
+  for (int i = 0; i < board::kCells; ++i) Picture1(i).setVisible(false);
+  Picture7->setVisible(true);
+  Picture7->setPicture(Image12->picture());
+  Picture7->setEnabled(false);
+  Picture8->setVisible(false);
+  Picture5->setVisible(false);
+  Picture4(0).setPicture(start0(0).picture());
+  Picture4(1).setPicture(start0(1).picture());
+  Image20(0).setVisible(false);
+  Image20(1).setVisible(false);
+  Picture3->setVisible(true);
+}
+
+void Form1::closeQuitQuestion() {
+  Picture9->setVisible(false);
+  commandButton(Command::QuitYes).setVisible(false);
+  commandButton(Command::QuitNo).setVisible(false);
+  if (heldName_) {
+    Text1->setText(*heldName_);
+    Text1->setVisible(true);
+    Picture10->setVisible(true);
+    Text1->setFocus();
+    heldName_.reset();
+  }
+}
+
+void Form1::closeNewGameQuestion() {
+  Picture5->setVisible(false);
+  commandButton(Command::NewGameNo).setVisible(false);
+  commandButton(Command::NewGameYes).setVisible(false);
 }
 
 void Form1::Picture2_MouseDown(int Index, int /*Button*/, int /*Shift*/, int /*X*/, int /*Y*/) {
@@ -230,7 +245,7 @@ void Form1::Picture10_Click() {
   Picture7->setEnabled(false);
   Picture7->setMousePointer(toolkit::Pointer::Hand);
   Picture7->setPicture(Image12->picture());
-  Picture2_Click(4);
+  clickCommand(Command::Ranking);
   Timer2.setEnabled(true);
   Picture11->move(Picture11->left(), sendButtonTop(newRank));
   Picture11->setVisible(true);

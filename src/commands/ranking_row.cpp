@@ -33,11 +33,6 @@ std::string_view trimSpaces(std::string_view s) {
   return s;
 }
 
-std::string twoDigits(unsigned v) {
-  const std::string s = "0" + std::to_string(v);
-  return s.substr(s.size() - 2);
-}
-
 }  // namespace
 
 std::string nameField(std::string_view name) {
@@ -54,9 +49,7 @@ std::string nameField(std::string_view name) {
 std::string rankingRow(int k, std::string_view name, std::int32_t score,
                        const std::optional<std::chrono::year_month_day>& date) {
   std::string row = std::to_string(k + 1) + "." + nameField(name) + " " + scores::sevenDigits(score) + " ";
-  if (date)
-    row += std::to_string(static_cast<int>(date->year())) + "-" + twoDigits(static_cast<unsigned>(date->month())) +
-           "-" + twoDigits(static_cast<unsigned>(date->day()));
+  if (date) row += scores::rankingDate(*date);
   return row;
 }
 

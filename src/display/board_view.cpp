@@ -15,14 +15,14 @@ void Form1::showA() {
       toolkit::PictureBox& P = cell(r, c);
       const Cell code = A(r, c);
       const toolkit::Picture* look = nullptr;
-      if (code >= 1 && code <= 5)
+      if (isBubbleOrBomb(code))
         look = &Image1(code).picture();
       else if (code == kMarked)
         look = &Image1(0).picture();
       else if (code == kSparkle)
         look = &Image1(6).picture();
-      else if (code <= -11 && code >= -15)
-        look = &Image14(-(code + 10)).picture();
+      else if (isPopFrame(code))
+        look = &Image14(popFrameKind(code)).picture();
       if (code == kEmpty) {
         P.setVisible(false);
       } else if (look) {
@@ -33,7 +33,7 @@ void Form1::showA() {
   showKeyCursor();
   window_->refresh();
   // The display keeps the number it shows, so that the count-up ends on its target whatever the caption.
-  const std::int64_t target = display::scoreTarget(score, levelNo);
+  const std::int64_t target = display::scoreDigitsWithLevel(score, levelNo);
   if (shownScore_ < target) {
     if (!Timer1.enabled()) Timer1.setEnabled(true);
   } else {
@@ -44,11 +44,11 @@ void Form1::showA() {
 
 void Form1::seaAll() {
   const Census counts = census(A);
-  for (int k = 0; k < 5; ++k) Label2(k).setCaption(counterCaption(counts[static_cast<std::size_t>(k)]));
+  for (int k = 0; k < kKinds; ++k) Label2(k).setCaption(display::counterCaption(counts[static_cast<std::size_t>(k)]));
 }
 
 void Form1::Timer1_Timer() {
-  const auto next = display::countUpTick(shownScore_, display::scoreTarget(score, levelNo));
+  const auto next = display::countUpTick(shownScore_, display::scoreDigitsWithLevel(score, levelNo));
   if (!next) {
     Timer1.setEnabled(false);
     return;
@@ -63,7 +63,7 @@ void Form1::Picture1_MouseMove(int Index, int Button, int /*Shift*/, int X, int 
   if (keyCursorShown_ && Index != cellIndex(keyCell_.row, keyCell_.col)) hideKeyCursor();
   toolkit::PictureBox& P = Picture1(Index);
   const Cell code = A(rowOf(Index), colOf(Index));
-  if (code < 1 || code > 5) return;
+  if (!isBubbleOrBomb(code)) return;
   const display::HoverStep step = display::hoverStep(display::pointerInside(X, Y, P.width(), P.height()), Button,
                                                      P.picture() == Image3(code).picture(), display::Look::Normal);
   if (step.setLook) P.setPicture(step.look == display::Look::Hover ? Image3(code).picture() : Image1(code).picture());

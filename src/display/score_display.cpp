@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
+#include "scores/best_scores.hpp"
+
 namespace tresvin::display {
 
-std::int64_t scoreTarget(std::int32_t score, int levelNo) {
-  const std::int64_t digit = std::abs(levelNo % 10);
-  const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(score)) * 10 + digit;
+std::int64_t scoreDigitsWithLevel(std::int32_t score, int levelNo) {
+  const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(score)) * 10 + scores::levelDigit(levelNo);
   return score < 0 ? -magnitude : magnitude;
 }
 
@@ -17,6 +18,8 @@ std::string scoreCaption(std::int64_t value) {
   const std::string padded = std::string(width, '0') + digits;
   return (negative ? "-" : "") + padded.substr(padded.size() - width);
 }
+
+std::string counterCaption(int count) { return count > 0 ? std::to_string(count) : "PASS"; }
 
 std::int64_t countUpStep(std::int64_t gap) {
   if (gap > 2000) return 1000;

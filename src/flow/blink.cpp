@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "board/board.hpp"
+
 namespace tresvin::flow {
 
-int blinkCell(double u) { return 255 - static_cast<int>(std::floor(u * 256)); }
+int blinkCell(double u) { return board::kCells - 1 - static_cast<int>(std::floor(u * board::kCells)); }
 
 int blinkInterval(double u) { return 4000 - static_cast<int>(std::floor(u * 3000)); }
 

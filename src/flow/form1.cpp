@@ -189,11 +189,11 @@ void Form1::wireEvents() {
     midPlayer().mmStop();
     options_.endProgram();
   };
-  for (int i = 0; i < 256; ++i) {
+  for (int i = 0; i < board::kCells; ++i) {
     Picture1(i).onClick = [this, i] { Picture1_Click(i); };
     Picture1(i).onMouseMove = [this, i](int b, int s, int x, int y) { Picture1_MouseMove(i, b, s, x, y); };
   }
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < commands::kCommandCount; ++i) {
     toolkit::PictureBox& b = Picture2(i);
     b.onClick = [this, i] { Picture2_Click(i); };
     b.onMouseDown = [this, i](int bt, int s, int x, int y) { Picture2_MouseDown(i, bt, s, x, y); };
@@ -201,7 +201,7 @@ void Form1::wireEvents() {
     b.onMouseUp = [this, i](int bt, int s, int x, int y) { Picture2_MouseUp(i, bt, s, x, y); };
   }
   Picture3->onMouseMove = [this](int b, int s, int x, int y) { Picture3_MouseMove(b, s, x, y); };
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kTitleButtons; ++i) {
     Picture4(i).onMouseMove = [this, i](int b, int s, int x, int y) { Picture4_MouseMove(i, b, s, x, y); };
     Picture4(i).onMouseDown = [this, i](int b, int s, int x, int y) { Picture4_MouseDown(i, b, s, x, y); };
   }
@@ -226,17 +226,17 @@ void Form1::wireEvents() {
 }
 
 void Form1::setAllCellsEnabled(bool on) {
-  for (int i = 0; i < 256; ++i) Picture1(i).setEnabled(on);
+  for (int i = 0; i < board::kCells; ++i) Picture1(i).setEnabled(on);
 }
 
 void Form1::Form_Load() {
   WebBrowser1->navigate("about:blank");
   soundOn = true;
   musicOn = true;
-  for (int k = 0; k < 3; ++k) Picture4(k).setPicture(start0(k).picture());
+  for (int k = 0; k < kTitleButtons; ++k) Picture4(k).setPicture(start0(k).picture());
   musicWait = true;
   midFile = inProgramDir(kTitleMusic);
-  for (int k = 0; k < 14; ++k) Picture2(k).setPicture(Image5(k).picture());
+  for (int k = 0; k < commands::kCommandCount; ++k) Picture2(k).setPicture(Image5(k).picture());
   for (int k = 0; k < 2; ++k) Picture6(k).setPicture(Image9(k).picture());
   Picture7->setPicture(Image12->picture());
   loadSCO();
@@ -245,7 +245,7 @@ void Form1::Form_Load() {
 
 void Form1::Form_Resize() {
   if (window_->windowState() == toolkit::WindowState::Normal && backdrop_) backdrop_->setVisible(true);
-  if (Picture2(5).visible()) playMID();
+  if (commandButton(commands::Command::Exit).visible()) playMID();
 }
 
 void Form1::Form_KeyPress(int KeyAscii) {
@@ -253,6 +253,10 @@ void Form1::Form_KeyPress(int KeyAscii) {
     keyPlay(KeyAscii);
     return;
   }
+  minimiseAndSilence();
+}
+
+void Form1::minimiseAndSilence() {
   window_->setWindowState(toolkit::WindowState::Minimized);
   if (backdrop_) backdrop_->setVisible(false);
   midPlayer().mmStop();

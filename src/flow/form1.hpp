@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "board/board.hpp"
 #include "board/random.hpp"
 #include "board/record.hpp"
+#include "commands/command.hpp"
 #include "display/keyboard.hpp"
 #include "media/mmedia.hpp"
 #include "net/http_client.hpp"
@@ -191,6 +193,30 @@ class Form1 : public board::State, public scores::BestScores {
   bool namingOpen() const;
   // Gives the new row what the name box holds ("Bomb" when it is empty), as OK does.
   void takeTypedName();
+
+  // ---- The commands of the command buttons (src/commands/commands.cpp)
+  toolkit::PictureBox& commandButton(commands::Command c) { return Picture2(commands::buttonIndex(c)); }
+  // What a click on the command's button does (its Picture2_Click).
+  void clickCommand(commands::Command command);
+  // Before any command: a name being typed names the new row; EXIT keeps it for "no" on the quit question.
+  void leaveNameEntry(std::optional<commands::Command> command);
+  // WEBSITE, HELP, CONTACT US: the window goes down and the desktop opens the address or file.
+  void openOnDesktop(const std::string& address);
+  void newGame();
+  void undoMove();
+  void toggleRanking();
+  void toggleAbout();
+  void showInternetRanking();
+  void quitToTitle();
+  void closeQuitQuestion();
+  void closeNewGameQuestion();
+  // The rows of the ranking panel from the best-score table, and their colour before any blinking.
+  void fillRankingRows();
+  void resetRankingColours();
+  // The minimise button and Esc: the window goes down, the backdrop with it, and the music stops.
+  void minimiseAndSilence();
+  // Shows a panel by unrolling `picture` over it from its bottom edge up (panelPic keeps the picture).
+  void unrollPanel(toolkit::PictureBox& panel, const toolkit::Picture& picture, int outerStep, int innerStep);
   // GET on a worker thread while the window thread waits for it; the status and body (empty on failure).
   net::HttpReply openURL(const std::string& url);
   // One pass of the dealing effect shown: the board drawn, the panel hidden, the sound, the counters, the pause.
@@ -200,6 +226,8 @@ class Form1 : public board::State, public scores::BestScores {
   void newDealSeed();
   // Whether a mouse press at the element's centre would reach it now (shown, enabled, nothing in front).
   bool reachable(toolkit::Element& e);
+  // Clicks the first of the command buttons that a click would reach now; none when no click would.
+  void clickFirstReachable(std::initializer_list<commands::Command> choices);
 
   Form1Options options_;
   toolkit::Window* backdrop_ = nullptr;

@@ -1,5 +1,6 @@
 // Playing with the keyboard. Every key does what the mouse would do at the same place: it reaches a cell or a
 // button only when a click there would.
+#include <initializer_list>
 #include <utility>
 
 #include "display/keyboard.hpp"
@@ -8,6 +9,7 @@
 namespace tresvin::flow {
 
 using namespace board;
+using commands::Command;
 
 namespace {
 
@@ -29,11 +31,20 @@ bool Form1::reachable(toolkit::Element& e) {
   return window_->elementAt(x, y) == &e;
 }
 
+void Form1::clickFirstReachable(std::initializer_list<Command> choices) {
+  for (const Command command : choices) {
+    if (reachable(commandButton(command))) {
+      clickCommand(command);
+      return;
+    }
+  }
+}
+
 void Form1::showKeyCursor() {
   if (!keyCursorShown_) return;
   const Cell code = A(keyCell_.row, keyCell_.col);
   toolkit::PictureBox& P = cell(keyCell_.row, keyCell_.col);
-  if (code >= 1 && code <= 5 && P.visible()) P.setPicture(Image3(code).picture());
+  if (isBubbleOrBomb(code) && P.visible()) P.setPicture(Image3(code).picture());
 }
 
 void Form1::hideKeyCursor() {
@@ -41,7 +52,7 @@ void Form1::hideKeyCursor() {
   keyCursorShown_ = false;
   const Cell code = A(keyCell_.row, keyCell_.col);
   toolkit::PictureBox& P = cell(keyCell_.row, keyCell_.col);
-  if (code >= 1 && code <= 5 && P.picture() == Image3(code).picture()) P.setPicture(Image1(code).picture());
+  if (isBubbleOrBomb(code) && P.picture() == Image3(code).picture()) P.setPicture(Image1(code).picture());
 }
 
 void Form1::Form_KeyDown(toolkit::Key key) {
@@ -66,7 +77,7 @@ void Form1::Form_KeyDown(toolkit::Key key) {
 
 void Form1::keyPlay(int KeyAscii) {
   if (Text1->hasFocus() && Text1->shown()) return;  // typing a name stays typing
-  const bool question = reachable(Picture2(6)) || reachable(Picture2(9));
+  const bool question = reachable(commandButton(Command::QuitYes)) || reachable(commandButton(Command::NewGameYes));
   switch (display::keyAction(KeyAscii, question)) {
     case display::KeyAction::Click: {
       const display::KeyCell at = display::settle(A, keyCell_);
@@ -88,24 +99,16 @@ void Form1::keyPlay(int KeyAscii) {
       break;
     }
     case display::KeyAction::Undo:
-      if (reachable(Picture2(3))) Picture2_Click(3);
+      clickFirstReachable({Command::Undo});
       break;
     case display::KeyAction::NewGame:
-      if (reachable(Picture2(2))) Picture2_Click(2);
+      clickFirstReachable({Command::NewGame});
       break;
     case display::KeyAction::Yes:
-      if (reachable(Picture2(6))) {
-        Picture2_Click(6);
-      } else if (reachable(Picture2(9))) {
-        Picture2_Click(9);
-      }
+      clickFirstReachable({Command::QuitYes, Command::NewGameYes});
       break;
     case display::KeyAction::No:
-      if (reachable(Picture2(7))) {
-        Picture2_Click(7);
-      } else if (reachable(Picture2(8))) {
-        Picture2_Click(8);
-      }
+      clickFirstReachable({Command::QuitNo, Command::NewGameNo});
       break;
     case display::KeyAction::None:
       break;

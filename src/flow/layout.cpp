@@ -4,6 +4,10 @@
 #include <array>
 #include <vector>
 
+#include "board/board.hpp"
+#include "commands/command.hpp"
+#include "scores/best_scores.hpp"
+
 namespace tresvin::flow {
 
 namespace {
@@ -114,7 +118,7 @@ std::vector<Element> buildLayout() {
   t.push_back(box("Picture2", 12, "Picture8", 218, 137, 207, 16, false, pictureOf("Image5", 12)));
   t.push_back(box("Picture11", -1, "Picture8", 36, 208, 41, 14, false, pictureOf("Image18", -1)));
   t.push_back(image("Image15", -1, "Picture8", 0, 0, 452, 437, true, pictureOf("Image15", -1)));
-  for (int k = 0; k < 8; ++k)
+  for (int k = 0; k < scores::kRows; ++k)
     t.push_back(label("Label4", k, "Picture8", 96, 207 + 24 * k, 0, 16, {}, kCourier,
                       k == 0 ? rgb(255, 0, 0) : rgb(240, 0, 0), Align::Left, true));
 
@@ -143,8 +147,9 @@ std::vector<Element> buildLayout() {
   t.push_back(box("Picture2", 2, "Form1", 514, 78, 90, 14, true, pictureOf("Image5", 2)));
   t.push_back(box("Picture2", 1, "Form1", 508, 359, 113, 18, true, pictureOf("Image5", 1)));
   t.push_back(box("Picture2", 0, "Form1", 508, 380, 113, 18, true, pictureOf("Image5", 0)));
-  for (int i = 0; i < 256; ++i)
-    t.push_back(box("Picture1", i, "Form1", cellLeft(i % 16), cellTop(i / 16), kCellSize, kCellSize, false, {}));
+  for (int i = 0; i < board::kCells; ++i)
+    t.push_back(box("Picture1", i, "Form1", cellLeft(board::colOf(i)), cellTop(board::rowOf(i)), kCellSize, kCellSize,
+                    false, {}));
 
   Element web2 = box("WebBrowser2", -1, "Form1", 0, -40, 40, 30, false, {}, false);
   web2.kind = Kind::WebView;
@@ -155,10 +160,10 @@ std::vector<Element> buildLayout() {
   t.push_back(image("Image4", 3, "Form1", 591, 309, 39, 33, false, pictureOf("Image4", 3)));
   t.push_back(image("Image4", 4, "Form1", 487, 280, 39, 37, false, pictureOf("Image4", 4)));
   t.push_back(image("Image4", 5, "Form1", 595, 247, 41, 42, false, pictureOf("Image4", 5)));
-  constexpr std::array<int, 5> counterTop = {200, 230, 320, 290, 260};
-  constexpr std::array<Colour, 5> counterColour = {rgb(255, 0, 0), rgb(255, 255, 192), rgb(128, 64, 0),
+  constexpr std::array<int, board::kKinds> counterTop = {200, 230, 320, 290, 260};
+  constexpr std::array<Colour, board::kKinds> counterColour = {rgb(255, 0, 0), rgb(255, 255, 192), rgb(128, 64, 0),
                                                    rgb(0, 128, 128), rgb(224, 224, 224)};
-  for (int k = 0; k < 5; ++k)
+  for (int k = 0; k < board::kKinds; ++k)
     t.push_back(label("Label2", k, "Form1", 536, counterTop[static_cast<std::size_t>(k)], 40, 16, "PASS", kArial,
                       counterColour[static_cast<std::size_t>(k)], Align::Centre));
   t.push_back(label("Label1", -1, "Form1", 564, 164, 56, 16, "0000000", kTahoma, rgb(255, 255, 200), Align::Centre));
@@ -168,15 +173,16 @@ std::vector<Element> buildLayout() {
 std::vector<Holder> buildHolders() {
   std::vector<Holder> h;
   // Widths and heights of the fourteen command buttons' pictures, by index.
-  constexpr std::array<int, 14> buttonW = {113, 113, 90, 90, 90, 90, 89, 63, 63, 89, 113, 113, 207, 21};
-  constexpr std::array<int, 14> buttonH = {18, 18, 14, 14, 14, 14, 52, 42, 42, 52, 18, 18, 16, 21};
+  using PerButton = std::array<int, commands::kCommandCount>;
+  constexpr PerButton buttonW = {113, 113, 90, 90, 90, 90, 89, 63, 63, 89, 113, 113, 207, 21};
+  constexpr PerButton buttonH = {18, 18, 14, 14, 14, 14, 52, 42, 42, 52, 18, 18, 16, 21};
   for (std::string_view set : {"Image5", "Image6", "Image7"})
-    for (int k = 0; k < 14; ++k)
+    for (int k = 0; k < commands::kCommandCount; ++k)
       h.push_back(
           {set, k, buttonW[static_cast<std::size_t>(k)], buttonH[static_cast<std::size_t>(k)], pictureOf(set, k)});
   for (int k = 0; k <= 6; ++k) h.push_back({"Image1", k, kCellSize, kCellSize, pictureOf("Image1", k)});
   for (std::string_view set : {"Image3", "Image14"})
-    for (int k = 1; k <= 5; ++k) h.push_back({set, k, kCellSize, kCellSize, pictureOf(set, k)});
+    for (int k = 1; k <= board::kKinds; ++k) h.push_back({set, k, kCellSize, kCellSize, pictureOf(set, k)});
   for (std::string_view set : {"Image9", "Image10"})
     for (int k = 0; k < 2; ++k) h.push_back({set, k, 88, 11, pictureOf(set, k)});
   h.push_back({"Image16", -1, 40, 40, pictureOf("Image16", -1)});
@@ -184,7 +190,7 @@ std::vector<Holder> buildHolders() {
   h.push_back({"Image18", -1, 41, 14, pictureOf("Image18", -1)});
   h.push_back({"Image19", -1, 41, 14, pictureOf("Image19", -1)});
   for (std::string_view set : {"start0", "start1"})
-    for (int k = 0; k < 3; ++k) h.push_back({set, k, 349, 44, pictureOf(set, k)});
+    for (int k = 0; k < kTitleButtons; ++k) h.push_back({set, k, 349, 44, pictureOf(set, k)});
   return h;
 }
 

@@ -90,4 +90,7 @@ inline constexpr int cellLeft(int c) { return 26 + 28 * c; }
 inline constexpr int cellTop(int r) { return 431 - 27 * r; }
 inline constexpr int kCellSize = 25;
 
+// The title screen's buttons Picture4: BEGINNER MODE, EXPERT MODE, EXIT TO WINDOWS.
+inline constexpr int kTitleButtons = 3;
+
 }  // namespace tresvin::flow

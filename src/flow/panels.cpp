@@ -3,20 +3,24 @@
 
 namespace tresvin::flow {
 
+using commands::Command;
+
+void Form1::unrollPanel(toolkit::PictureBox& panel, const toolkit::Picture& picture, int outerStep, int innerStep) {
+  panelPic = picture;
+  panel.setVisible(true);
+  toolkit::revealPanel(panel, panelPic, outerStep, innerStep);
+}
+
 void Form1::showExit() {
-  panelPic = Picture9->picture();
-  Picture9->setVisible(true);
-  toolkit::revealPanel(*Picture9, panelPic, 1, 2);
-  Picture2(6).setVisible(true);
-  Picture2(7).setVisible(true);
+  unrollPanel(*Picture9, Picture9->picture(), 1, 2);
+  commandButton(Command::QuitYes).setVisible(true);
+  commandButton(Command::QuitNo).setVisible(true);
 }
 
 void Form1::showNewgame() {
-  panelPic = Picture5->picture();
-  Picture5->setVisible(true);
-  toolkit::revealPanel(*Picture5, panelPic, 2, 2);
-  Picture2(8).setVisible(true);
-  Picture2(9).setVisible(true);
+  unrollPanel(*Picture5, Picture5->picture(), 2, 2);
+  commandButton(Command::NewGameNo).setVisible(true);
+  commandButton(Command::NewGameYes).setVisible(true);
 }
 
 void Form1::Image15_Click() { Picture8->setVisible(false); }
@@ -24,9 +28,9 @@ void Form1::Image15_Click() { Picture8->setVisible(false); }
 void Form1::Picture8_Click() {
   Picture8->setVisible(false);
   Picture11->setVisible(false);
-  Picture2(12).setVisible(false);
+  commandButton(Command::InternetRanking).setVisible(false);
   Timer2.setEnabled(false);
-  for (int k = 0; k < 8; ++k) Label4(k).setForeColor(toolkit::RGB(255, 0, 0));
+  resetRankingColours();
 }
 
 }  // namespace tresvin::flow

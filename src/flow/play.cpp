@@ -32,8 +32,8 @@ void Form1::newDealSeed() {
 void Form1::Picture1_Click(int Index) {
   setAllCellsEnabled(false);
   const MoveResult move = resolveClick(*this, rowOf(Index), colOf(Index));
-  if (!move.sound.empty()) playWAV(inProgramDir(move.sound));
-  if (move.bigFace != 0) dongHua(move.bigFace);
+  if (const std::string sound = moveSound(move); !sound.empty()) playWAV(inProgramDir(sound));
+  if (move.bigFace() != 0) dongHua(move.bigFace());
   seaAll();
   const LevelOutcome outcome = settleMove(*this);
   // A click that changed nothing (a lone bubble) stays out of the record.
@@ -54,10 +54,8 @@ void Form1::YouWin() {
   Picture10->setVisible(false);
   ++levelNo;
   playWAV(inProgramDir(kLevelClearedSound));
-  panelPic = Image13->picture();
-  Picture7->setPicture(panelPic);
-  Picture7->setVisible(true);
-  toolkit::revealPanel(*Picture7, panelPic, 1, 1);
+  Picture7->setPicture(Image13->picture());
+  unrollPanel(*Picture7, Image13->picture(), 1, 1);
   takeLevelBonus(*this);
   showA();
   // Clicks made during the reveal are handled first and find the panel still disabled, so that none of them
@@ -79,20 +77,17 @@ void Form1::GameOver() {
   }
   zgF();
   inGame = false;
+  playWAV(inProgramDir(gameOverSound(newBest)));
+  // Congratulation with the name entry for a new best score, Game Over otherwise.
+  const toolkit::Picture& panel = newBest ? Image2->picture() : Image11->picture();
+  Picture7->setPicture(panel);
   if (newBest) {
-    playWAV(inProgramDir(kNewBestSound));
-    panelPic = Image2->picture();
-    Picture7->setPicture(panelPic);
     Picture7->setMousePointer(toolkit::Pointer::Arrow);
   } else {
-    playWAV(inProgramDir(kGameOverSound));
-    panelPic = Image11->picture();
-    Picture7->setPicture(panelPic);
     // The game is over: its panel takes no click that would deal another level of it.
     Picture7->setEnabled(false);
   }
-  Picture7->setVisible(true);
-  toolkit::revealPanel(*Picture7, panelPic, 1, 1);
+  unrollPanel(*Picture7, panel, 1, 1);
   if (newBest) {
     Text1->setVisible(true);
     Picture10->setVisible(true);
@@ -129,7 +124,7 @@ void Form1::Timer4_Timer() {
   options_.random.reseed();
   const int c = blinkCell(options_.random.uniform());
   const Cell code = A(rowOf(c), colOf(c));
-  if (code >= 1 && code <= 5) {
+  if (isBubbleOrBomb(code)) {
     toolkit::PictureBox& P = Picture1(c);
     for (const BlinkFrame& frame : kBlinkFrames) {
       const toolkit::Image& holder = frame.look == BlinkLook::Shrunk        ? Image14(code)

@@ -13,18 +13,21 @@ media::Mmedia& Form1::midPlayer() {
   return *midPlayer_;
 }
 
+namespace {
+// Plays a file from its start without waiting for it.
+void playFile(media::Mmedia& player, const std::string& file) {
+  player.Wait(false);
+  player.mmOpen(file);
+  player.mmPlay();
+}
+}  // namespace
+
 void Form1::playWAV(const std::string& file) {
-  if (!soundOn) return;
-  wavPlayer().Wait(false);
-  wavPlayer().mmOpen(file);
-  wavPlayer().mmPlay();
+  if (soundOn) playFile(wavPlayer(), file);
 }
 
 void Form1::playMID() {
-  if (!musicOn) return;
-  midPlayer().Wait(false);
-  midPlayer().mmOpen(midFile);
-  midPlayer().mmPlay();
+  if (musicOn) playFile(midPlayer(), midFile);
 }
 
 void Form1::Timer3_Timer() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "board/move.hpp"
+
 namespace tresvin::flow {
 
 inline constexpr std::string_view kDealSound = "/sou/po.wav";  // each deal pass; entering a command button
@@ -20,6 +22,11 @@ inline constexpr std::string_view kHelpFile = "/help.chm";
 
 // The sound of a finished game: clear.wav when it entered the best-score table, gameover.wav otherwise.
 constexpr std::string_view gameOverSound(bool newBest) { return newBest ? kNewBestSound : kGameOverSound; }
+
+// The effect of a click on the board, from what the rules report: a group sounds down1.wav .. down4.wav by
+// its kind; a lone bomb and a chain of fewer than 6 bombs down5.wav, a chain of 6 to 12 bomb.wav, a larger
+// one bigbomb.wav; a lone bubble error1.wav .. error4.wav by its kind. Empty for a click on anything else.
+std::string moveSound(const board::MoveResult& move);
 
 // The in-game music track back1.mid .. back5.mid.
 std::string gameMusic(int midNo);

@@ -1,6 +1,7 @@
 // The title screen: its music, the three buttons with their highlight, sound and banners, and the mode choice.
 #include "display/hover.hpp"
 #include "flow/form1.hpp"
+#include "flow/layout.hpp"
 #include "flow/sounds.hpp"
 
 namespace tresvin::flow {
@@ -38,7 +39,7 @@ void Form1::Picture4_MouseDown(int Index, int /*Button*/, int /*Shift*/, int /*X
     return;
   }
   playWAV(inProgramDir(kModeChosenSound));
-  for (int k = 0; k < 3; ++k) Picture4(k).setVisible(false);
+  for (int k = 0; k < kTitleButtons; ++k) Picture4(k).setVisible(false);
   beginner = Index == 0;
   panelPic = window_->picture();
   toolkit::revealPanel(*Picture3, panelPic, 2, 2);

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/board.hpp"
+
 namespace tresvin::scores {
 
 Date today() {
@@ -27,12 +29,19 @@ Date today() {
               std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
 }
 
-std::string formatDate(const Date& d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                static_cast<unsigned>(d.day()));
+namespace {
+// year-mm-dd, the year in at least `yearDigits` digits.
+std::string yearMonthDay(const Date& d, int yearDigits) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*d-%02u-%02u", yearDigits, static_cast<int>(d.year()),
+                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
   return buf;
 }
+}  // namespace
+
+std::string formatDate(const Date& d) { return yearMonthDay(d, 4); }
+
+std::string rankingDate(const Date& d) { return yearMonthDay(d, 1); }
 
 namespace {
 std::string_view trim(std::string_view s) {
@@ -49,11 +58,6 @@ std::optional<T> parseNumber(std::string_view s) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
   return v;
-}
-
-std::int32_t clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 // Lines as a text-file reader gives them: split at LF, a CR before it dropped.
@@ -83,8 +87,10 @@ std::optional<Date> parseDate(std::string_view text) {
   return date;
 }
 
+int levelDigit(int levelNo) { return std::abs(levelNo % 10); }
+
 std::int32_t displayedScore(std::int32_t score, int levelNo) {
-  return clamp32(std::int64_t{10} * score + std::abs(levelNo % 10));
+  return board::clampToInt32(std::int64_t{10} * score + levelDigit(levelNo));
 }
 
 std::string sevenDigits(std::int32_t value) {

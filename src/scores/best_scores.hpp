@@ -28,12 +28,18 @@ struct BestScores {
 
 // Today's date on the local calendar.
 Date today();
-// yyyy-mm-dd, and back (nothing for text that is not a valid calendar date in that form).
+// yyyy-mm-dd as the file keeps it, and back (nothing for text that is not a valid calendar date in that form).
 std::string formatDate(const Date& d);
 std::optional<Date> parseDate(std::string_view text);
+// The same with the year in as many digits as it has (812-12-31), as the ranking rows show it.
+std::string rankingDate(const Date& d);
 
-// The score every display and the table show: 10 x score plus the last digit of the levels cleared. Scores too
-// large or small for that stay at the 32-bit limits instead of wrapping round.
+// The last decimal digit of the number of levels cleared, which every score shown ends with.
+int levelDigit(int levelNo);
+// The score of a finished game as the best-score table, the ranking, Label3 and the score server rank it: the
+// number 10 x score plus the level digit (-60 after 3 levels: -597). Scores too large or small for that stay at
+// the 32-bit limits instead of wrapping round. The running score display writes the digits side by side
+// instead (display::scoreDigitsWithLevel).
 std::int32_t displayedScore(std::int32_t score, int levelNo);
 // The last seven characters of "00000" followed by the number: 18000 -> "0018000", 123456789 -> "3456789";
 // a single digit leaves only six ("000005").

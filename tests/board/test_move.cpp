@@ -25,7 +25,7 @@ struct ClickCase {
   int r, c;
   MoveKind kind;
   std::int32_t points;
-  const char* sound;
+  Cell clicked;
   int bigFace;
   LevelEnd end;
   std::int32_t scoreAfter;  // starting from 100
@@ -45,8 +45,8 @@ TEST_P(Click, Resolves) {
   const LevelOutcome o = playClick(s, k.r, k.c, &m);
   EXPECT_EQ(m.kind, k.kind);
   EXPECT_EQ(m.points, k.points);
-  EXPECT_EQ(m.sound, k.sound);
-  EXPECT_EQ(m.bigFace, k.bigFace);
+  EXPECT_EQ(m.clicked, k.clicked);
+  EXPECT_EQ(m.bigFace(), k.bigFace);
   EXPECT_EQ(o.end, k.end);
   EXPECT_EQ(s.score, k.scoreAfter);
 }
@@ -54,20 +54,20 @@ TEST_P(Click, Resolves) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Click,
     ::testing::Values(
-        ClickCase{"PairOfKind2", {"1", "3", "22"}, 0, 0, MoveKind::Group, 4, "/sou/down2.wav", 2, LevelEnd::Lost,
+        ClickCase{"PairOfKind2", {"1", "3", "22"}, 0, 0, MoveKind::Group, 4, 2, 2, LevelEnd::Lost,
                   100 + 4 - 5 * 2},
-        ClickCase{"Square", {"11", "11", "22"}, 1, 0, MoveKind::Group, 25, "/sou/down1.wav", 1, LevelEnd::None,
+        ClickCase{"Square", {"11", "11", "22"}, 1, 0, MoveKind::Group, 25, 1, 1, LevelEnd::None,
                   125},
-        ClickCase{"LoneBombInCorner", {"1", "53"}, 0, 0, MoveKind::LoneBomb, 20, "/sou/down5.wav", 5,
+        ClickCase{"LoneBombInCorner", {"1", "53"}, 0, 0, MoveKind::LoneBomb, 20, kBomb, 5,
                   LevelEnd::Cleared, 120},
-        ClickCase{"LastBomb", {"5"}, 0, 0, MoveKind::LoneBomb, 0, "/sou/down5.wav", 5, LevelEnd::Cleared, 100},
-        ClickCase{"LoneBubble", {"4", "13"}, 1, 0, MoveKind::LoneBubble, 0, "/sou/error4.wav", 0, LevelEnd::Lost,
+        ClickCase{"LastBomb", {"5"}, 0, 0, MoveKind::LoneBomb, 0, kBomb, 5, LevelEnd::Cleared, 100},
+        ClickCase{"LoneBubble", {"4", "13"}, 1, 0, MoveKind::LoneBubble, 0, 4, 0, LevelEnd::Lost,
                   100 - 15},
-        ClickCase{"LastGroupClears", {"33"}, 0, 1, MoveKind::Group, 4, "/sou/down3.wav", 3, LevelEnd::Cleared,
+        ClickCase{"LastGroupClears", {"33"}, 0, 1, MoveKind::Group, 4, 3, 3, LevelEnd::Cleared,
                   104},
-        ClickCase{"OnlyALoneBombLeftIsNotLost", {"5", "44"}, 0, 0, MoveKind::Group, 4, "/sou/down4.wav", 4,
+        ClickCase{"OnlyALoneBombLeftIsNotLost", {"5", "44"}, 0, 0, MoveKind::Group, 4, 4, 4,
                   LevelEnd::None, 104},
-        ClickCase{"LoneBubblesAndABombAreNotLost", {"12", "35", "44"}, 0, 0, MoveKind::Group, 4, "/sou/down4.wav",
+        ClickCase{"LoneBubblesAndABombAreNotLost", {"12", "35", "44"}, 0, 0, MoveKind::Group, 4, 4,
                   4, LevelEnd::None, 104}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -79,30 +79,26 @@ TEST(Click, TwoBombsInAFullBoard) {
   playClick(s, 5, 5, &m);
   EXPECT_EQ(m.kind, MoveKind::BombChain);
   EXPECT_EQ(m.points, 200);
-  EXPECT_EQ(m.sound, "/sou/down5.wav");
-  EXPECT_EQ(m.bigFace, 5);
+  EXPECT_EQ(m.clicked, kBomb);
+  EXPECT_EQ(m.chainBombs, 2);
+  EXPECT_EQ(m.bigFace(), 5);
   EXPECT_EQ(m.destroyed, 12);
   EXPECT_EQ(s.moveCount, 1);
 }
 
-TEST(Click, ChainSoundsGrowWithTheChain) {
-  struct Case {
-    int bombs;
-    const char* sound;
-  };
-  for (const Case& k : {Case{5, "/sou/down5.wav"}, Case{6, "/sou/bomb.wav"}, Case{12, "/sou/bomb.wav"},
-                        Case{13, "/sou/bigbomb.wav"}}) {
+TEST(Click, ChainReportsItsBombs) {
+  for (const int bombs : {5, 6, 12, 13}) {
     State s = checkered();
-    for (int c = 0; c < k.bombs; ++c) s.A(8, c) = kBomb;  // a row of touching bombs
+    for (int c = 0; c < bombs; ++c) s.A(8, c) = kBomb;  // a row of touching bombs
     s.BisA();
     MoveResult m;
     playClick(s, 8, 0, &m);
-    EXPECT_EQ(s.bombCount, k.bombs);
-    EXPECT_EQ(m.sound, k.sound) << k.bombs << " bombs";
+    EXPECT_EQ(s.bombCount, bombs);
+    EXPECT_EQ(m.chainBombs, bombs);
     // Every bomb of the row has a partner, so the chain clears rows 7 to 9 from column 0 to the column
     // beside the last bomb.
-    EXPECT_EQ(s.blastCount, 3 * (k.bombs + 1) - k.bombs);
-    EXPECT_EQ(m.points, 10 * k.bombs * s.blastCount);
+    EXPECT_EQ(s.blastCount, 3 * (bombs + 1) - bombs);
+    EXPECT_EQ(m.points, 10 * bombs * s.blastCount);
   }
 }
 

@@ -109,12 +109,9 @@ TEST(MoveTest, AreOK) {
   EXPECT_TRUE(areOK(Board::fromRows({"1234", "2344"})));
 }
 
-TEST(Census, CountsEachKindAndCaptions) {
+TEST(Census, CountsEachKind) {
   const Board b = Board::fromRows({"1122x", "5555."});
   EXPECT_EQ(census(b), (Census{2, 2, 0, 0, 4}));
-  EXPECT_EQ(counterCaption(0), "PASS");
-  EXPECT_EQ(counterCaption(4), "4");
-  EXPECT_EQ(counterCaption(256), "256");
 }
 
 struct CollapseCase {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "board/rules.hpp"
+#include "display/score_display.hpp"
 #include "game_fixture.hpp"
 
 namespace tresvin::testing {
@@ -69,7 +70,7 @@ std::string brokenInvariant(const board::Board& a, const std::array<std::string,
   }
   const board::Census census = board::census(a);
   for (std::size_t k = 0; k < 5; ++k)
-    if (counters[k] != board::counterCaption(census[k]))
+    if (counters[k] != display::counterCaption(census[k]))
       return "counter " + std::to_string(k) + " shows \"" + counters[k] + "\" for " + std::to_string(census[k]) +
              " cells";
   for (std::size_t k = 1; k < scores::kRows; ++k)
@@ -89,7 +90,7 @@ TEST(SoakInvariants, EachBreakIsNamed) {
   auto counters = [](const board::Board& a) {
     std::array<std::string, 5> out;
     const board::Census census = board::census(a);
-    for (std::size_t k = 0; k < 5; ++k) out[k] = board::counterCaption(census[k]);
+    for (std::size_t k = 0; k < 5; ++k) out[k] = display::counterCaption(census[k]);
     return out;
   };
   struct Case {

@@ -22,10 +22,16 @@ TEST(ScoreDisplay, TargetIsTheScoreFollowedByTheLevelDigit) {
       {-2147483647 - 1, 0, -21474836480, "-836480"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(scoreTarget(c.score, c.levelNo), c.target) << c.score;
+    EXPECT_EQ(scoreDigitsWithLevel(c.score, c.levelNo), c.target) << c.score;
     EXPECT_EQ(scoreCaption(c.target), c.caption) << c.score;
     EXPECT_EQ(scoreCaption(c.target).size(), 7u);
   }
+}
+
+TEST(ScoreDisplay, CounterCaptions) {
+  EXPECT_EQ(counterCaption(0), "PASS");
+  EXPECT_EQ(counterCaption(4), "4");
+  EXPECT_EQ(counterCaption(256), "256");
 }
 
 // Counts the ticks that change the display from `from` to `to`, checking that the last shown value is `to`.

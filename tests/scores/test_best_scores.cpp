@@ -30,6 +30,9 @@ TEST(BestScoreText, DisplayedScoreAndSevenDigits) {
   EXPECT_EQ(displayedScore(1234, 3), 12343);
   EXPECT_EQ(displayedScore(1234, 13), 12343);
   EXPECT_EQ(displayedScore(-60, 0), -600);
+  EXPECT_EQ(displayedScore(-60, 3), -597) << "the number 10 x score + 3, which the table ranks";
+  EXPECT_EQ(levelDigit(0), 0);
+  EXPECT_EQ(levelDigit(13), 3);
   EXPECT_EQ(displayedScore(214748365, 0), 2147483647) << "stays at the limit instead of wrapping";
   EXPECT_EQ(sevenDigits(18000), "0018000");
   EXPECT_EQ(sevenDigits(5), "000005");
