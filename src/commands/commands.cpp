@@ -31,7 +31,7 @@ void Form1::Picture2_Click(int Index) {
   Text1->setVisible(false);
   Text1->setText("");
   Picture10->setVisible(false);
-  if (!command) return;
+  if (!command) return;  // an index outside 0..13 only closes the page view and the name box
   switch (*command) {
     case Command::Website: openOnDesktop(options_.serverBase + "/"); break;
     case Command::Help: openOnDesktop(inProgramDir(kHelpFile)); break;
