@@ -61,14 +61,14 @@ rm -f "$work/game/sou/murrix"
 
 # CPU time of all the process's threads in nanoseconds.
 cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
-threads() { for t in /proc/"$pid"/task/*; do echo "$(cat "$t/comm" 2>/dev/null) $(awk '{ print $1 }' "$t/schedstat" 2>/dev/null)"; done | sort; }
+threads() { for t in /proc/"$pid"/task/*; do echo "${t##*/} $(awk '{ print $1 }' "$t/schedstat" 2>/dev/null) $(cat "$t/comm" 2>/dev/null)"; done | sort; }
 cpu_percent() {  # over 10 s; with PEERS_THREADS=1 the share of each thread goes to stderr
   local a b
   a=$(cpu_ns)
   [ -n "${PEERS_THREADS:-}" ] && threads >"$work/threads"
   sleep 10
   b=$(cpu_ns)
-  [ -n "${PEERS_THREADS:-}" ] && threads | join "$work/threads" - | awk '{ printf "  %s %.2f %%\n", $1, ($3 - $2) / 1e9 / 10 * 100 }' >&2
+  [ -n "${PEERS_THREADS:-}" ] && threads | join "$work/threads" - | awk '{ printf "  %s %s %.2f %%\n", $1, $3, ($4 - $2) / 1e9 / 10 * 100 }' >&2
   awk -v d=$((b - a)) 'BEGIN { printf "%.2f", d / 1e9 / 10 * 100 }'
 }
 rss() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/status; }
