@@ -172,6 +172,21 @@ peer_run() {
   stop
 }
 
+# One start of each first, not counted: the first GTK program on a new display probes OpenGL (it loads Mesa's
+# software renderer: 100-250 ms and some 55 MiB more) and leaves what it found on the root window for the ones
+# after it, and a first start reads its libraries from the disk. Counted, it would make the peer's figures
+# those of an unlucky cold start.
+warm() {
+  "$probe" start 0 "$@" >"$work/probe" 2>/dev/null </dev/null
+  pid=$(awk '/^pid/ { print $2 }' "$work/probe")
+  sleep 1
+  stop
+}
+cd "$work/game"
+warm ./murrix
+cd - >/dev/null
+warm "$peer"
+
 for i in $(seq "$runs"); do
   game_run
   peer_run

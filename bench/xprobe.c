@@ -5,8 +5,9 @@
  *   xprobe start WATCH_MS PROGRAM [ARGS...]
  *     Runs PROGRAM and prints its pid, then the milliseconds from the exec to the first window mapped on the
  *     screen ("window"), to the first non-black picture in the middle of that window ("picture"), and the
- *     longest time the middle of it went without changing during WATCH_MS from its first change ("gap", with
- *     the number of changes seen and when, in ms from the exec, that longest stretch began). The program keeps running.
+ *     longest time the middle of it went without changing during WATCH_MS from that picture ("gap", with the
+ *     number of changes seen and when, in ms from the exec, that longest stretch began). The program keeps
+ *     running. With XPROBE_CHANGES set, the time of every change goes to stderr.
  *     Changes are looked for along a cross through the middle (a 640-pixel row band and a 480-pixel column band,
  *     4 pixels thick): a small spot alone misses frames of a video that only change elsewhere, and a stretch of
  *     two such frames would pass for a stall.
@@ -103,6 +104,7 @@ static int start(int argc, char** argv) {
     _exit(127);
   }
   printf("pid %d\n", (int)pid);
+  if (getenv("XPROBE_CHANGES") != NULL) fprintf(stderr, "exec at %.1f ms of the monotonic clock\n", t0);
   fflush(stdout);
 
   /* The first window mapped on the root: its middle is where the first picture is looked for. */
@@ -132,43 +134,44 @@ static int start(int argc, char** argv) {
   const int x = clampTo(cx - kSpotW / 2, 0, screenW - kSpotW);
   const int y = clampTo(cy - kSpotH / 2, 0, screenH - kSpotH);
 
-  /* From the map on: the first non-black picture, and every change of the middle (a video that fades in from
-   * black changes before it is bright) for WATCH_MS after the first change. */
-  double pictureMs = -1, firstChange = -1, lastChange = -1, longest = 0, longestAt = 0;
+  /* From the map on: the first non-black picture, then every change of the middle for WATCH_MS. The watch
+   * starts at the picture, not at the map: the black of a window mapped over the root's pattern, then the black
+   * first frame of a video that fades in, are no frames of the intro to measure gaps between. */
+  double pictureMs = -1, lastChange = -1, longest = 0, longestAt = 0;
   int changes = 0;
-  Spot last = readCross(d, root, cx, cy, screenW, screenH);
+  Spot last = {0, 0, 0};
   while (nowMs() - t0 < 20000) {
     const double t = nowMs();
-    if (pictureMs >= 0 && (watchMs <= 0 || (firstChange >= 0 && t - firstChange >= watchMs))) break;
     if (pictureMs < 0) {
       Spot m = readSpot(d, root, x, y, kSpotW, kSpotH);
       if (m.ok && m.mean > 0.02) {
         pictureMs = t - t0;
         printf("picture %.1f\n", pictureMs);
         fflush(stdout);
+        if (watchMs <= 0) break;
+        last = readCross(d, root, cx, cy, screenW, screenH);
+        lastChange = t;
       }
-    }
-    if (watchMs <= 0) {
       sleepMs(0.5);
       continue;
     }
+    if (t - t0 - pictureMs >= watchMs) break;
     Spot s = readCross(d, root, cx, cy, screenW, screenH);
     if (s.ok && s.hash != last.hash) {
-      if (firstChange < 0) firstChange = t;
-      if (lastChange >= 0 && t - lastChange > longest) {
+      if (t - lastChange > longest) {
         longest = t - lastChange;
         longestAt = lastChange - t0;
       }
+      if (getenv("XPROBE_CHANGES") != NULL) fprintf(stderr, "change %.1f\n", t - t0);
       lastChange = t;
       last = s;
       ++changes;
     }
-    /* Once the picture is there, every 2 ms is fine enough beside 40 ms frames and leaves the X server to the
-     * program. */
-    sleepMs(pictureMs < 0 ? 0.5 : 2);
+    /* Every 2 ms is fine enough beside 40 ms frames and leaves the X server to the program. */
+    sleepMs(2);
   }
   if (pictureMs < 0) printf("picture -1\n");
-  if (watchMs <= 0 || firstChange < 0) return 0;
+  if (watchMs <= 0 || pictureMs < 0) return 0;
   if (nowMs() - lastChange > longest) {
     longest = nowMs() - lastChange;
     longestAt = lastChange - t0;
