@@ -77,12 +77,14 @@ anon() { awk '/^RssAnon/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/status; }
 record() { echo "$3" >>"$work/$1.$2"; }  # program figure value
 # Starts a program through the probe; sets $pid and records its start figures.
 start() {  # name watch_ms program
+  # Times below count from the exec, not from the probe's return (it watches the intro for watch_ms): the
+  # intro is to be skipped at 3.5 s, before it ends by itself at 6.4 s and the title music starts.
+  started=$(date +%s%N)
   "$probe" start "$2" "$3" >"$work/probe" 2>/dev/null </dev/null
   pid=$(awk '/^pid/ { print $2 }' "$work/probe")
   record "$1" window "$(awk '/^window/ { print $2 }' "$work/probe")"
   record "$1" picture "$(awk '/^picture/ { print $2 }' "$work/probe")"
   if [ "$2" -gt 0 ]; then record "$1" gap "$(awk '/^gap/ { print $2 }' "$work/probe")"; fi
-  started=$(date +%s%N)
 }
 stop() {
   kill "$pid" 2>/dev/null || true
