@@ -140,7 +140,7 @@ class Ffmpeg {
                                  soname("avcodec", LIBAVCODEC_VERSION_MAJOR),
                                  soname("avformat", LIBAVFORMAT_VERSION_MAJOR)};
     for (std::size_t i = 0; i < std::size(names); ++i) {
-      libs_[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL);
+      libs_[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL | (VideoPlayer::kUnloadsLibraries ? 0 : RTLD_NODELETE));
       if (libs_[i] == nullptr) return false;
     }
     void* const util = libs_[0];

@@ -118,8 +118,8 @@ TEST_F(VideoTest, CloseLetsGoOfTheVideoAndDrawsNothingMore) {
   ASSERT_EQ(shownFrame(), 1);
   EXPECT_TRUE(libraryMapped("libavcodec.so"));
   player.close();
-  EXPECT_FALSE(libraryMapped("libavcodec.so"));
-  EXPECT_FALSE(libraryMapped("libavformat.so"));
+  EXPECT_EQ(libraryMapped("libavcodec.so"), !VideoPlayer::kUnloadsLibraries);
+  EXPECT_EQ(libraryMapped("libavformat.so"), !VideoPlayer::kUnloadsLibraries);
   EXPECT_FALSE(player.playing());
   EXPECT_FALSE(player.isOpen());
   EXPECT_EQ(player.width(), 0);
