@@ -8,8 +8,9 @@
 # Figures, each from the exec of the program:
 #   window     ms to its first window mapped on the screen
 #   picture    ms to the first non-black picture in the middle of that window (polled by bench/xprobe)
-#   intro gap  the game only: the longest time the middle of the screen (the intro) held one picture in the
-#              2.5 s after its first picture, while the game window is being built behind it
+#   intro gap  the game only: the longest time a cross through the middle of the screen (the intro) held one
+#              picture in the 2.5 s after its first picture, while the game window is being built behind it (a
+#              small spot alone misses frames: the intro's middle holds still over some pairs of frames)
 #   RSS, PSS   MiB on the title, SETTLE seconds after the start (the intro skipped after 3.5 s), and with music
 #   CPU        % of one core over 10 s (all threads): on the title without music, with music, and in a game
 #              with the music switched off and no sound playing
