@@ -40,43 +40,61 @@ CREATE TABLE IF NOT EXISTS rank_counts (
   n bigint NOT NULL,
   PRIMARY KEY (level, bucket, verified)
 );
--- The counts' statements are written out here rather than in an SQL function: PL/pgSQL keeps their plans, and
--- one plan for all values does (planning each time again would cost more than the statements).
-CREATE OR REPLACE FUNCTION tresvin_counted() RETURNS trigger LANGUAGE plpgsql
-SET plan_cache_mode = force_generic_plan AS $$
+-- The counts follow each statement's rows as a whole (its transition tables): a batch of adds, or an edit made
+-- by hand, changes each count it touches once. PL/pgSQL keeps the statements' plans.
+CREATE OR REPLACE FUNCTION tresvin_count_rows() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  IF TG_OP IN ('DELETE', 'UPDATE') THEN
-    INSERT INTO rank_counts (level, bucket, verified, n)
-      SELECT l, OLD.score >> l, OLD.verified, -1 FROM generate_series(0, 28, 4) l
-    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n - 1;
-  END IF;
-  IF TG_OP IN ('INSERT', 'UPDATE') THEN
-    INSERT INTO rank_counts (level, bucket, verified, n)
-      SELECT l, NEW.score >> l, NEW.verified, 1 FROM generate_series(0, 28, 4) l
-    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n + 1;
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO rank_counts AS c (level, bucket, verified, n)
+      SELECT l, r.score >> l, r.verified, count(*) FROM new_rows r, generate_series(0, 28, 4) l GROUP BY 1, 2, 3
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = c.n + excluded.n;
+  ELSIF TG_OP = 'DELETE' THEN
+    INSERT INTO rank_counts AS c (level, bucket, verified, n)
+      SELECT l, r.score >> l, r.verified, -count(*) FROM old_rows r, generate_series(0, 28, 4) l GROUP BY 1, 2, 3
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = c.n + excluded.n;
+  ELSE
+    INSERT INTO rank_counts AS c (level, bucket, verified, n)
+      SELECT l, r.score >> l, r.verified, sum(r.d)
+      FROM (SELECT score, verified, -1 AS d FROM old_rows UNION ALL SELECT score, verified, 1 FROM new_rows) r,
+           generate_series(0, 28, 4) l
+      GROUP BY 1, 2, 3 HAVING sum(r.d) <> 0
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = c.n + excluded.n;
   END IF;
   RETURN NULL;
 END $$;
+-- The first counts were kept row by row by a trigger of the same name (scores_counted); it gives way to the
+-- triggers by statement, without counting again. A server of that version that starts later finds
+-- scores_counted and leaves the counts alone.
 DO $$
 BEGIN
-  IF NOT EXISTS (SELECT FROM pg_trigger WHERE tgname = 'scores_counted' AND tgrelid = 'scores'::regclass) THEN
-    -- No result may come or go between the count and the trigger.
+  IF NOT EXISTS (SELECT FROM pg_trigger
+                 WHERE tgname = 'scores_counted' AND tgrelid = 'scores'::regclass AND tgtype & 1 = 0) THEN
+    -- No result may come or go between the count and the triggers.
     LOCK TABLE scores IN SHARE ROW EXCLUSIVE MODE;
-    DELETE FROM rank_counts;
-    INSERT INTO rank_counts (level, bucket, verified, n)
-      SELECT l, score >> l, verified, count(*) FROM scores, generate_series(0, 28, 4) l GROUP BY 1, 2, 3;
-    CREATE TRIGGER scores_counted AFTER INSERT OR DELETE OR UPDATE OF score, verified ON scores
-      FOR EACH ROW EXECUTE FUNCTION tresvin_counted();
+    IF NOT EXISTS (SELECT FROM pg_trigger WHERE tgname = 'scores_counted' AND tgrelid = 'scores'::regclass) THEN
+      DELETE FROM rank_counts;
+      INSERT INTO rank_counts (level, bucket, verified, n)
+        SELECT l, score >> l, verified, count(*) FROM scores, generate_series(0, 28, 4) l GROUP BY 1, 2, 3;
+    END IF;
+    DROP TRIGGER IF EXISTS scores_counted ON scores;
+    DROP FUNCTION IF EXISTS tresvin_counted();
+    CREATE TRIGGER scores_counted AFTER INSERT ON scores REFERENCING NEW TABLE AS new_rows
+      FOR EACH STATEMENT EXECUTE FUNCTION tresvin_count_rows();
+    CREATE TRIGGER scores_counted_removed AFTER DELETE ON scores REFERENCING OLD TABLE AS old_rows
+      FOR EACH STATEMENT EXECUTE FUNCTION tresvin_count_rows();
+    CREATE TRIGGER scores_counted_changed AFTER UPDATE ON scores REFERENCING OLD TABLE AS old_rows
+      NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION tresvin_count_rows();
   END IF;
 END $$;
 -- Adds results, in the order given, and returns the rank of each. Adds take turns on a lock held to the end of
--- their transaction, and each statement here sees all that committed before it and every add before it in the
--- list, so every add counts every add before it: ranks are those of arrival order whatever the number of server
--- processes. A new result is the last of its score. The commit does not wait for the disk, so that the lock is
--- not held through a flush (which would let only a few hundred adds a second through); the caller makes the
--- results durable afterwards with tresvin_flush. A server process sends the adds that wait at once in one call:
--- one turn on the lock, one commit and one flush for all of them.
--- The rank's per-level sums are each a lateral subquery, so that even a generic plan reads each level's few
+-- their transaction, and each sees all that committed before it, so every add counts every add before it:
+-- ranks are those of arrival order whatever the number of server processes. A server process sends the adds
+-- that wait at once in one call: one turn on the lock, one statement, one commit and one flush for all of them.
+-- The statement reads the counts as they were before it (its insert and the counts' trigger take effect at its
+-- end) and adds the results before each in the list; the ids follow the list. A new result is the last of its
+-- score. The commit does not wait for the disk, so that the lock is not held through a flush (which would let
+-- only a few hundred adds a second through); the caller makes the results durable afterwards with
+-- tresvin_flush. The per-level sums are lateral subqueries, so that even a generic plan reads each level's few
 -- buckets through the index (a join left to the planner became a scan of the whole table once it was analysed).
 CREATE OR REPLACE FUNCTION tresvin_add_all(k text[], s integer[], nm text[], addr text[], cl text[], t bigint[],
                                            v boolean[], only_verified boolean[])
@@ -85,19 +103,21 @@ SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
   PERFORM set_config('synchronous_commit', 'off', true);
   PERFORM pg_advisory_xact_lock(7712034420);
-  FOR i IN 1 .. cardinality(k) LOOP
-    INSERT INTO scores (key, score, name, address, client, created, verified)
-      VALUES (k[i], s[i], nm[i], addr[i], cl[i], t[i], v[i]);
-    -- Those of its scope with a higher score, and with its score (itself the last of them).
-    pos := i;
-    rank := (SELECT coalesce(sum(x.n), 0) FROM generate_series(0, 28, 4) l,
-               LATERAL (SELECT sum(c.n) AS n FROM rank_counts c
-                        WHERE c.level = l AND c.bucket BETWEEN (s[i]::bigint >> l) + 1 AND ((s[i] >> l) | 15)
-                          AND c.verified >= only_verified[i]) x)
-          + (SELECT coalesce(sum(c.n), 0) FROM rank_counts c
-             WHERE c.level = 0 AND c.bucket = s[i] AND c.verified >= only_verified[i]);
-    RETURN NEXT;
-  END LOOP;
+  RETURN QUERY
+    WITH b AS (SELECT * FROM unnest(k, s, nm, addr, cl, t, v, only_verified) WITH ORDINALITY
+                 AS b(k, s, nm, addr, cl, t, v, ov, i)),
+         added AS (INSERT INTO scores (key, score, name, address, client, created, verified)
+                   SELECT b.k, b.s, b.nm, b.addr, b.cl, b.t, b.v FROM b ORDER BY b.i)
+    -- Itself, those of its scope with a higher score or the same one, and those before it in the list.
+    SELECT b.i::integer,
+           1 + (SELECT coalesce(sum(x.n), 0) FROM generate_series(0, 28, 4) l,
+                  LATERAL (SELECT sum(c.n) AS n FROM rank_counts c
+                           WHERE c.level = l AND c.bucket BETWEEN (b.s::bigint >> l) + 1 AND ((b.s >> l) | 15)
+                             AND c.verified >= b.ov) x)::bigint
+             + (SELECT coalesce(sum(c.n), 0) FROM rank_counts c
+                WHERE c.level = 0 AND c.bucket = b.s AND c.verified >= b.ov)::bigint
+             + (SELECT count(*) FROM b e WHERE e.i < b.i AND e.s >= b.s AND e.v >= b.ov)
+    FROM b;
 END $$;
 -- One result; for server processes of the earlier version that share the database.
 CREATE OR REPLACE FUNCTION tresvin_add(k text, s integer, nm text, addr text, cl text, t bigint, v boolean,
