@@ -17,14 +17,9 @@
 #include <vector>
 
 #include "net/webview_fonts.hpp"
+#include "net/webview_picture.hpp"
 
 namespace tresvin::net {
-
-// Width and height of a PNG, GIF or JPEG picture read from its header; nothing for other bytes.
-std::optional<std::pair<int, int>> pictureSize(std::string_view bytes);
-
-// A picture decoded into a 32-bit surface, or null for bytes that are no picture or one too large to keep.
-SDL_Surface* decodePicture(std::string_view bytes);
 
 class SurfaceContainer final : public litehtml::document_container {
  public:

@@ -108,6 +108,7 @@ SDL_Rect visibleRect(const Element& element);
 }  // namespace detail
 
 struct App::Impl {
+  static constexpr std::int64_t kNever = INT64_MAX;
   AppOptions options;
   std::int64_t virtualNow = 0;
   std::uint64_t realStart = 0;
@@ -174,8 +175,18 @@ struct App::Impl {
   void windowEvent(Window& window, const SDL_WindowEvent& event);
 };
 
-// Shift state of the keyboard as the mouse handlers take it.
-int shiftState();
+// Runs a handler when it is set, through a copy: the handler may replace itself or destroy its element.
+template <class F, class... Args>
+void call(const F& handler, Args... args) {
+  if (!handler) return;
+  F copy = handler;
+  copy(args...);
+}
+
+inline TextBox* focusedTextBox(Window& w) { return dynamic_cast<TextBox*>(w.impl().focus); }
+
+// Whether (x, y) of the window lies on the part of the element that can be seen.
+bool inside(const Element& e, int x, int y);
 // Hit test: the element that takes a mouse press at (x, y) of the window (nullptr when a disabled one
 // swallows it or nothing is there). With `ignoreEnabled`, simply the frontmost shown element there.
 Element* hitTest(Window& window, int x, int y, bool ignoreEnabled);
