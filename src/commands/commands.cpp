@@ -179,7 +179,7 @@ void Form1::Picture2_Click(int Index) {
       midPlayer().mmStop();
       break;
     case 12:  // CHECK INTERNET SCORE RANKING: over the ranking panel, which stays as it is underneath
-      WebBrowser1->navigate(net::rankingUrl(options_.serverBase));
+      WebBrowser1->navigate(rankingUrl(options_.serverBase));
       WebBrowser1->setVisible(true);
       break;
     default:
@@ -221,7 +221,7 @@ void Form1::Picture10_MouseUp(int /*Button*/, int /*Shift*/, int /*X*/, int /*Y*
 
 void Form1::Picture10_Click() {
   // Nobody waits for the reset; the reload sends it a second time.
-  WebBrowser2->navigate(net::resetUrl(options_.serverBase));
+  WebBrowser2->navigate(resetUrl(options_.serverBase));
   WebBrowser2->reload();
   takeTypedName();
   Text1->setText("");
