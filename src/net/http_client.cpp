@@ -87,13 +87,11 @@ std::string serverBaseUrl() {
   return base;
 }
 
-std::string percentEncode(std::string_view value) {
+std::string percentEncode(std::string_view value, bool (*keep)(unsigned char)) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char ch : value) {
-    const bool unreserved = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                            ch == '-' || ch == '.' || ch == '_' || ch == '~';
-    if (unreserved) {
+    if (keep(ch)) {
       out += static_cast<char>(ch);
     } else {
       out += '%';
@@ -102,6 +100,13 @@ std::string percentEncode(std::string_view value) {
     }
   }
   return out;
+}
+
+std::string percentEncode(std::string_view value) {
+  return percentEncode(value, [](unsigned char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+           ch == '.' || ch == '_' || ch == '~';
+  });
 }
 
 }  // namespace tresvin::net

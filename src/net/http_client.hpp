@@ -39,5 +39,7 @@ std::string serverBaseUrl();
 // Percent-encodes a query value: everything but unreserved characters (RFC 3986), so that "&", "#", "+",
 // spaces and non-ASCII letters arrive on the server exactly as typed.
 std::string percentEncode(std::string_view value);
+// Percent-encodes every byte for which `keep` says no.
+std::string percentEncode(std::string_view value, bool (*keep)(unsigned char));
 
 }  // namespace tresvin::net

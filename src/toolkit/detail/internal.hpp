@@ -159,6 +159,8 @@ struct App::Impl {
   std::int64_t nextDue() const;
   void runScheduled(std::int64_t upTo);
   void paintDirty();
+  // The tool tip shown goes (its window is repainted without it).
+  void hideToolTip();
   void forget(Element* element);
   bool inModalScope(const Element* element) const;
   Element* validCapture();
