@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the layering of docs/architecture.md true: which folder of src/ (and server/) may include which, and
-# that SDL (its headers or any SDL_ name) appears only in the toolkit, media and net layers.
+# that SDL (its headers, any SDL_ name, or the toolkit's doors to it: sdlRenderer, sdlWindow, sdlRect ...) appears
+# only in the toolkit, media and net layers.
 # Usage: check_layers.sh [SOURCE_ROOT]   (default: the repository this script lies in)
 # Exit 0 when every file keeps to the rules; 1 with one line per breach otherwise.
 set -uo pipefail
@@ -56,7 +57,7 @@ for dir in "$root"/src/*/ "$root"/server/; do
       if [[ $sdl_layers != *" $layer "* ]]; then
         if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"](SDL2/)?SDL ]]; then
           breach "$rel:$n: SDL header in $layer"
-        elif [[ $line =~ (^|[^A-Za-z0-9_])SDL_[A-Za-z0-9_]+ ]]; then
+        elif [[ $line =~ (^|[^A-Za-z0-9_])(SDL_|sdl[A-Z])[A-Za-z0-9_]* ]]; then
           breach "$rel:$n: SDL name ${BASH_REMATCH[0]#"${BASH_REMATCH[1]}"} in $layer"
         fi
       fi
