@@ -8,8 +8,9 @@
 # Figures, each from the exec of the program:
 #   window     ms to its first window mapped on the screen
 #   picture    ms to the first non-black picture in the middle of that window (polled by bench/xprobe)
-#   intro gap  the game only: the longest time the middle of the screen (the intro) held one picture in the
-#              2.5 s after its first picture, while the game window is being built behind it
+#   intro gap  the game only: the longest time a cross through the middle of the screen (the intro) held one
+#              picture in the 2.5 s after its first picture, while the game window is being built behind it (a
+#              small spot alone misses frames: the intro's middle holds still over some pairs of frames)
 #   RSS, PSS   MiB on the title, SETTLE seconds after the start (the intro skipped after 3.5 s), and with music
 #   CPU        % of one core over 10 s (all threads): on the title without music, with music, and in a game
 #              with the music switched off and no sound playing
@@ -61,14 +62,14 @@ rm -f "$work/game/sou/murrix"
 
 # CPU time of all the process's threads in nanoseconds.
 cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
-threads() { for t in /proc/"$pid"/task/*; do echo "$(cat "$t/comm" 2>/dev/null) $(awk '{ print $1 }' "$t/schedstat" 2>/dev/null)"; done | sort; }
+threads() { for t in /proc/"$pid"/task/*; do echo "${t##*/} $(awk '{ print $1 }' "$t/schedstat" 2>/dev/null) $(cat "$t/comm" 2>/dev/null)"; done | sort; }
 cpu_percent() {  # over 10 s; with PEERS_THREADS=1 the share of each thread goes to stderr
   local a b
   a=$(cpu_ns)
   [ -n "${PEERS_THREADS:-}" ] && threads >"$work/threads"
   sleep 10
   b=$(cpu_ns)
-  [ -n "${PEERS_THREADS:-}" ] && threads | join "$work/threads" - | awk '{ printf "  %s %.2f %%\n", $1, ($3 - $2) / 1e9 / 10 * 100 }' >&2
+  [ -n "${PEERS_THREADS:-}" ] && threads | join "$work/threads" - | awk '{ printf "  %s %s %.2f %%\n", $1, $3, ($4 - $2) / 1e9 / 10 * 100 }' >&2
   awk -v d=$((b - a)) 'BEGIN { printf "%.2f", d / 1e9 / 10 * 100 }'
 }
 rss() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/status; }
@@ -77,12 +78,14 @@ anon() { awk '/^RssAnon/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/status; }
 record() { echo "$3" >>"$work/$1.$2"; }  # program figure value
 # Starts a program through the probe; sets $pid and records its start figures.
 start() {  # name watch_ms program
+  # Times below count from the exec, not from the probe's return (it watches the intro for watch_ms): the
+  # intro is to be skipped at 3.5 s, before it ends by itself at 6.4 s and the title music starts.
+  started=$(date +%s%N)
   "$probe" start "$2" "$3" >"$work/probe" 2>/dev/null </dev/null
   pid=$(awk '/^pid/ { print $2 }' "$work/probe")
   record "$1" window "$(awk '/^window/ { print $2 }' "$work/probe")"
   record "$1" picture "$(awk '/^picture/ { print $2 }' "$work/probe")"
   if [ "$2" -gt 0 ]; then record "$1" gap "$(awk '/^gap/ { print $2 }' "$work/probe")"; fi
-  started=$(date +%s%N)
 }
 stop() {
   kill "$pid" 2>/dev/null || true
@@ -171,6 +174,21 @@ peer_run() {
   done
   stop
 }
+
+# One start of each first, not counted: the first GTK program on a new display probes OpenGL (it loads Mesa's
+# software renderer: 100-250 ms and some 55 MiB more) and leaves what it found on the root window for the ones
+# after it, and a first start reads its libraries from the disk. Counted, it would make the peer's figures
+# those of an unlucky cold start.
+warm() {
+  "$probe" start 0 "$@" >"$work/probe" 2>/dev/null </dev/null
+  pid=$(awk '/^pid/ { print $2 }' "$work/probe")
+  sleep 1
+  stop
+}
+cd "$work/game"
+warm ./murrix
+cd - >/dev/null
+warm "$peer"
 
 for i in $(seq "$runs"); do
   game_run

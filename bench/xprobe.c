@@ -5,8 +5,12 @@
  *   xprobe start WATCH_MS PROGRAM [ARGS...]
  *     Runs PROGRAM and prints its pid, then the milliseconds from the exec to the first window mapped on the
  *     screen ("window"), to the first non-black picture in the middle of that window ("picture"), and the
- *     longest time the middle of it went without changing during WATCH_MS from its first change ("gap", with
- *     the number of changes seen and when, in ms from the exec, that longest stretch began). The program keeps running.
+ *     longest time the middle of it went without changing during WATCH_MS from that picture ("gap", with the
+ *     number of changes seen and when, in ms from the exec, that longest stretch began). The program keeps
+ *     running. With XPROBE_CHANGES set, the time of every change goes to stderr.
+ *     Changes are looked for along a cross through the middle (a 640-pixel row band and a 480-pixel column band,
+ *     4 pixels thick): a small spot alone misses frames of a video that only change elsewhere, and a stretch of
+ *     two such frames would pass for a stall.
  *   xprobe click X Y
  *     Moves the pointer to X Y, lets the picture settle, clicks and prints the milliseconds until the picture
  *     around X Y first changes ("click"), or "click none" when it did not within two seconds.
@@ -23,7 +27,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kSpotW = 64, kSpotH = 48, kClickSpot = 24 };
+enum { kSpotW = 64, kSpotH = 48, kClickSpot = 24, kCrossW = 640, kCrossH = 480, kCrossBand = 4 };
 
 static double nowMs(void) {
   struct timespec t;
@@ -63,6 +67,17 @@ static Spot readSpot(Display* d, Window root, int x, int y, int w, int h) {
 
 static int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+/* The cross through (cx, cy): its row band and column band, clipped to the screen, hashed together. */
+static Spot readCross(Display* d, Window root, int cx, int cy, int screenW, int screenH) {
+  const int w = kCrossW < screenW ? kCrossW : screenW, h = kCrossH < screenH ? kCrossH : screenH;
+  Spot row = readSpot(d, root, clampTo(cx - w / 2, 0, screenW - w), clampTo(cy - kCrossBand / 2, 0, screenH - kCrossBand),
+                      w, kCrossBand);
+  Spot col = readSpot(d, root, clampTo(cx - kCrossBand / 2, 0, screenW - kCrossBand), clampTo(cy - h / 2, 0, screenH - h),
+                      kCrossBand, h);
+  Spot s = {(row.mean + col.mean) / 2, (row.hash ^ col.hash) * 1099511628211ULL + col.hash, row.ok && col.ok};
+  return s;
+}
+
 static int start(int argc, char** argv) {
   if (argc < 4) return 2;
   const double watchMs = atof(argv[2]);
@@ -89,6 +104,7 @@ static int start(int argc, char** argv) {
     _exit(127);
   }
   printf("pid %d\n", (int)pid);
+  if (getenv("XPROBE_CHANGES") != NULL) fprintf(stderr, "exec at %.1f ms of the monotonic clock\n", t0);
   fflush(stdout);
 
   /* The first window mapped on the root: its middle is where the first picture is looked for. */
@@ -118,34 +134,44 @@ static int start(int argc, char** argv) {
   const int x = clampTo(cx - kSpotW / 2, 0, screenW - kSpotW);
   const int y = clampTo(cy - kSpotH / 2, 0, screenH - kSpotH);
 
-  /* From the map on: the first non-black picture, and every change of the middle (a video that fades in from
-   * black changes before it is bright) for WATCH_MS after the first change. */
-  double pictureMs = -1, firstChange = -1, lastChange = -1, longest = 0, longestAt = 0;
+  /* From the map on: the first non-black picture, then every change of the middle for WATCH_MS. The watch
+   * starts at the picture, not at the map: the black of a window mapped over the root's pattern, then the black
+   * first frame of a video that fades in, are no frames of the intro to measure gaps between. */
+  double pictureMs = -1, lastChange = -1, longest = 0, longestAt = 0;
   int changes = 0;
-  Spot last = readSpot(d, root, x, y, kSpotW, kSpotH);
+  Spot last = {0, 0, 0};
   while (nowMs() - t0 < 20000) {
     const double t = nowMs();
-    if (pictureMs >= 0 && (watchMs <= 0 || (firstChange >= 0 && t - firstChange >= watchMs))) break;
-    Spot s = readSpot(d, root, x, y, kSpotW, kSpotH);
-    if (s.ok && s.mean > 0.02 && pictureMs < 0) {
-      pictureMs = t - t0;
-      printf("picture %.1f\n", pictureMs);
-      fflush(stdout);
+    if (pictureMs < 0) {
+      Spot m = readSpot(d, root, x, y, kSpotW, kSpotH);
+      if (m.ok && m.mean > 0.02) {
+        pictureMs = t - t0;
+        printf("picture %.1f\n", pictureMs);
+        fflush(stdout);
+        if (watchMs <= 0) break;
+        last = readCross(d, root, cx, cy, screenW, screenH);
+        lastChange = t;
+      }
+      sleepMs(0.5);
+      continue;
     }
+    if (t - t0 - pictureMs >= watchMs) break;
+    Spot s = readCross(d, root, cx, cy, screenW, screenH);
     if (s.ok && s.hash != last.hash) {
-      if (firstChange < 0) firstChange = t;
-      if (lastChange >= 0 && t - lastChange > longest) {
+      if (t - lastChange > longest) {
         longest = t - lastChange;
         longestAt = lastChange - t0;
       }
+      if (getenv("XPROBE_CHANGES") != NULL) fprintf(stderr, "change %.1f\n", t - t0);
       lastChange = t;
       last = s;
       ++changes;
     }
-    sleepMs(0.5);
+    /* Every 2 ms is fine enough beside 40 ms frames and leaves the X server to the program. */
+    sleepMs(2);
   }
   if (pictureMs < 0) printf("picture -1\n");
-  if (watchMs <= 0 || firstChange < 0) return 0;
+  if (watchMs <= 0 || pictureMs < 0) return 0;
   if (nowMs() - lastChange > longest) {
     longest = nowMs() - lastChange;
     longestAt = lastChange - t0;

@@ -61,7 +61,7 @@ std::string Form1::inProgramDir(std::string_view path) const {
 
 const toolkit::Picture& Form1::picture(const std::string& name) {
   auto it = pictures_.find(name);
-  if (it == pictures_.end()) it = pictures_.emplace(name, toolkit::Picture::fromPng(assets::picture(name))).first;
+  if (it == pictures_.end()) it = pictures_.emplace(name, toolkit::Picture::fromPngWhenUsed(assets::picture(name))).first;
   return it->second;
 }
 

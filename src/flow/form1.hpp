@@ -48,8 +48,9 @@ struct Form1Options {
   std::function<toolkit::MsgBoxResult(toolkit::Window&, std::string_view, toolkit::MsgBoxStyle, std::string_view)>
       msgBox;
   std::function<std::string(toolkit::Window&, std::string_view, std::string_view)> inputBox;
-  // Pictures decoded beforehand (Form1::decodePictures() on another thread, while the intro plays); any other
-  // is decoded when first asked for.
+  // Pictures made beforehand (Form1::decodePictures() on another thread, while the intro plays: those shown at
+  // start decoded, the others decoded when first drawn); any other is made when first asked for and decoded
+  // when first drawn.
   std::map<std::string, toolkit::Picture, std::less<>> pictures;
 };
 
@@ -67,8 +68,9 @@ class Form1 : public board::State, public scores::BestScores {
   // Any element by its id ("Picture2(5)", "Label1", "Image4(3)"); for tests and tools. Throws for an
   // unknown id.
   toolkit::Element& element(const std::string& id) const;
-  // Every embedded picture the window shows or holds from the start, decoded. Safe on any thread: the game
-  // decodes them beside the intro and hands them over in Form1Options::pictures.
+  // Every embedded picture the window shows or holds from the start: those shown at start decoded, the others
+  // decoded when first drawn (on the window thread). Safe on any thread: the game makes them beside the intro
+  // and hands them over in Form1Options::pictures.
   static std::map<std::string, toolkit::Picture, std::less<>> decodePictures();
   // The embedded picture called `name`, loaded once and shared, so that pictures compare by identity.
   const toolkit::Picture& picture(const std::string& name);

@@ -1,5 +1,5 @@
-// The window's pictures decoded in one go, away from the window thread: decoding them is most of the time it
-// takes to build the window, and the intro's frames must keep coming meanwhile.
+// The window's pictures, away from the window thread: decoding them is most of the time it takes to build the
+// window, and the intro's frames must keep coming meanwhile.
 #include <set>
 
 #include "assets/embedded.hpp"
@@ -9,13 +9,17 @@
 namespace tresvin::flow {
 
 std::map<std::string, toolkit::Picture, std::less<>> Form1::decodePictures() {
-  std::set<std::string, std::less<>> names{std::string(kGameScreen), "icon/64", "cursor"};
+  // What the window shows at start is decoded here; the rest (hover and pressed faces, cells, panels shown
+  // later) is decoded when first drawn: most of it is never needed on the title screen.
+  std::set<std::string, std::less<>> now{std::string(kGameScreen), "icon/64", "cursor"};
+  std::set<std::string, std::less<>> later;
   for (const Element& e : layout()) {
-    if (!e.picture.empty()) names.emplace(e.picture);
+    if (!e.picture.empty()) (e.visible ? now : later).emplace(e.picture);
   }
-  for (const Holder& h : holders()) names.emplace(h.picture);
+  for (const Holder& h : holders()) later.emplace(h.picture);
   std::map<std::string, toolkit::Picture, std::less<>> pictures;
-  for (const std::string& name : names) pictures.emplace(name, toolkit::Picture::fromPng(assets::picture(name)));
+  for (const std::string& name : now) pictures.emplace(name, toolkit::Picture::fromPng(assets::picture(name)));
+  for (const std::string& name : later) pictures.emplace(name, toolkit::Picture::fromPngWhenUsed(assets::picture(name)));
   return pictures;
 }
 

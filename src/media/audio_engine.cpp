@@ -5,6 +5,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,9 @@ constexpr std::uint32_t kTailMs = 3000;
 // After this many buffers of nothing playing (about half a second) the device is paused: mixing silence costs
 // a little CPU all the time, and a paused device wakes in time for the next sound.
 constexpr int kIdleBuffersBeforePause = 22;
+// A paused device still wakes for every buffer to write silence: after this much more silence it is closed,
+// and the next sound opens it again before it starts.
+constexpr std::chrono::milliseconds kPausedBeforeClose{2000};
 
 std::uint32_t framesToMs(std::uint64_t frames) { return static_cast<std::uint32_t>(frames * 1000 / AudioEngine::kRate); }
 
@@ -58,7 +62,8 @@ class AudioEngine::WaveSound final : public Sound {
       : engine_(engine), chunk_(chunk), frames_(chunk->alen / kBytesPerFrame), channel_(engine.takeChannel()) {}
 
   ~WaveSound() override {
-    halt();
+    const std::lock_guard device(engine_.deviceMutex_);
+    haltHeld();
     Mix_FreeChunk(chunk_);
     engine_.giveBackChannel(channel_);
   }
@@ -68,6 +73,8 @@ class AudioEngine::WaveSound final : public Sound {
 
   void play() override {
     if (playing_ || position_ >= frames_ || channel_ < 0) return;
+    const AudioEngine::Awake awake(engine_);
+    if (!awake.ok()) return;
     // The mixer plays chunks from their start, so playing from a position plays a view that begins there.
     view_ = Mix_QuickLoad_RAW(chunk_->abuf + static_cast<std::size_t>(position_) * kBytesPerFrame,
                               (frames_ - position_) * kBytesPerFrame);
@@ -76,7 +83,6 @@ class AudioEngine::WaveSound final : public Sound {
     mixedBytes_ = 0;
     Mix_UnregisterAllEffects(channel_);
     Mix_RegisterEffect(channel_, &WaveSound::countMixed, nullptr, this);
-    const AudioEngine::Awake awake(engine_);
     if (Mix_PlayChannel(channel_, view_, 0) < 0) {
       Mix_UnregisterAllEffects(channel_);
       freeView();
@@ -86,11 +92,8 @@ class AudioEngine::WaveSound final : public Sound {
   }
 
   void halt() override {
-    if (!playing_) return;
-    Mix_HaltChannel(channel_);  // also unregisters the counter; the audio thread has let go when it returns
-    position_ = currentFrame();
-    playing_ = false;
-    freeView();
+    const std::lock_guard device(engine_.deviceMutex_);
+    haltHeld();
   }
 
   void seek(std::uint32_t ms) override {
@@ -104,6 +107,17 @@ class AudioEngine::WaveSound final : public Sound {
   // Counts what the mixer has taken from the chunk: the play position, exact to the frame.
   static void SDLCALL countMixed(int, void*, int len, void* self) {
     static_cast<WaveSound*>(self)->mixedBytes_ += static_cast<std::uint32_t>(len);
+  }
+
+  // Under the engine's deviceMutex_.
+  void haltHeld() {
+    if (!playing_) return;
+    // Also unregisters the counter; the audio thread has let go when it returns. A closed device has let go of
+    // every channel already.
+    if (engine_.device_ != 0) Mix_HaltChannel(channel_);
+    position_ = currentFrame();
+    playing_ = false;
+    freeView();
   }
 
   std::uint32_t currentFrame() const {
@@ -226,9 +240,18 @@ AudioEngine::AudioEngine() {
   Mix_HookMusic(&AudioEngine::musicHook, this);
   // The soundfont takes a moment to load: do it now, beside whatever starts the game, not when music starts.
   synthLoader_ = std::thread([this] { loadSynth(); });
+  closer_ = std::thread([this] { closeWhenSilent(); });
 }
 
 AudioEngine::~AudioEngine() {
+  if (closer_.joinable()) {
+    {
+      const std::lock_guard lock(closerMutex_);
+      closerStop_ = true;
+    }
+    closerWake_.notify_all();
+    closer_.join();
+  }
   if (synthLoader_.joinable()) synthLoader_.join();
   if (audioOpen_) {
     Mix_HookMusic(nullptr, nullptr);
@@ -260,8 +283,9 @@ std::unique_ptr<Sound> AudioEngine::openWave(const std::string& path, OpenError&
     error = OpenError::NoDevice;
     return nullptr;
   }
-  // Read whole (effects are short) and looked at before the mixer decodes and converts it. The memory is
-  // closed here, not by the mixer: it forgets to when it does not recognise the format.
+  // Read whole (effects are short) and looked at before the mixer decodes and converts it (to the format of
+  // the open device). The memory is closed here, not by the mixer: it forgets to when it does not recognise the
+  // format.
   std::vector<unsigned char> bytes;
   {
     std::ifstream in(path, std::ios::binary);
@@ -274,6 +298,11 @@ std::unique_ptr<Sound> AudioEngine::openWave(const std::string& path, OpenError&
   }
   if (!playableWave(bytes)) {
     error = OpenError::InvalidFile;
+    return nullptr;
+  }
+  const Open open(*this);
+  if (!open.ok()) {
+    error = OpenError::NoDevice;
     return nullptr;
   }
   SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -361,7 +390,48 @@ void AudioEngine::loadSynth() {
   }
 }
 
-AudioEngine::Awake::Awake(AudioEngine& engine) : device_(engine.device_) {
+bool AudioEngine::openDevice() {
+  if (device_ != 0) return true;
+  if (!audioOpen_) return false;
+  // No audio thread runs while the device is closed.
+  idleBuffers_ = 0;
+  paused_ = false;
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) return false;
+  Mix_AllocateChannels(channelCount_);
+  Mix_HookMusic(&AudioEngine::musicHook, this);
+  device_ = openedDevice();
+  return device_ != 0;
+}
+
+void AudioEngine::closeWhenSilent() {
+  std::unique_lock lock(closerMutex_);
+  for (;;) {
+    closerWake_.wait(lock, [this] { return closerStop_ || pausedSeen_; });
+    if (closerStop_) return;
+    // A sound meanwhile (it clears pausedSeen_) starts the wait again from its next pause.
+    if (closerWake_.wait_for(lock, kPausedBeforeClose, [this] { return closerStop_ || !pausedSeen_; })) continue;
+    pausedSeen_ = false;
+    lock.unlock();
+    {
+      const std::lock_guard device(deviceMutex_);
+      const std::uint32_t id = device_;
+      if (id != 0) {
+        SDL_LockAudioDevice(id);
+        const bool stillPaused = paused_;
+        SDL_UnlockAudioDevice(id);
+        if (stillPaused) {
+          Mix_CloseAudio();  // the subsystem stays: opening again is quick
+          device_ = 0;
+        }
+      }
+    }
+    lock.lock();
+  }
+}
+
+AudioEngine::Open::Open(AudioEngine& engine) : lock_(engine.deviceMutex_), ok_(engine.openDevice()) {}
+
+AudioEngine::Awake::Awake(AudioEngine& engine) : open_(engine), device_(engine.device_) {
   if (device_ == 0) return;
   SDL_LockAudioDevice(device_);
   engine.idleBuffers_ = 0;
@@ -369,6 +439,11 @@ AudioEngine::Awake::Awake(AudioEngine& engine) : device_(engine.device_) {
     engine.paused_ = false;
     SDL_PauseAudioDevice(device_, 0);
   }
+  {
+    const std::lock_guard lock(engine.closerMutex_);
+    engine.pausedSeen_ = false;
+  }
+  engine.closerWake_.notify_all();
 }
 
 AudioEngine::Awake::~Awake() {
@@ -389,11 +464,20 @@ void AudioEngine::pauseWhenIdle(bool idle) {
   // The audio thread itself holds the device's lock here, so nothing can start in between.
   paused_ = true;
   SDL_PauseAudioDevice(device_, 1);
+  {
+    const std::lock_guard lock(closerMutex_);
+    pausedSeen_ = true;
+  }
+  closerWake_.notify_all();
 }
 
 bool AudioEngine::paused() const {
-  return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+  if (!audioOpen_) return false;
+  const std::uint32_t id = device_;
+  return id == 0 || SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PAUSED;
 }
+
+bool AudioEngine::closed() const { return audioOpen_ && device_ == 0; }
 
 void AudioEngine::addStream(StreamSource* source) {
   const Awake awake(*this);

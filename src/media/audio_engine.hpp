@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -69,8 +70,11 @@ class AudioEngine {
   std::string driver() const;
   // How often the soundfont has been loaded: once for the engine's whole life (or 0 without one).
   int soundfontLoads() const { return soundfontLoads_; }
-  // Whether the device is paused: it is whenever nothing has played for a moment, and wakes as a sound starts.
+  // Whether the device is paused or closed: it pauses whenever nothing has played for a moment, closes after a
+  // longer silence, and wakes (reopened when closed) as a sound starts.
   bool paused() const;
+  // Whether the device is closed: a paused device still wakes every buffer to write silence, a closed one not.
+  bool closed() const;
 
  private:
   class WaveSound;
@@ -78,22 +82,41 @@ class AudioEngine {
   friend class WaveSound;
   friend class MidiSong;
 
-  // Holds the device's lock (the audio thread's, taken before mixMutex_) and wakes the device: whatever starts
-  // while it is held is mixed from the next buffer on.
+  // Holds the device open (reopened when it was closed) for the mixer calls made meanwhile.
+  class Open {
+   public:
+    explicit Open(AudioEngine& engine);
+    Open(const Open&) = delete;
+    Open& operator=(const Open&) = delete;
+    bool ok() const { return ok_; }
+
+   private:
+    std::lock_guard<std::mutex> lock_;
+    bool ok_;
+  };
+
+  // Holds the device open and its lock (the audio thread's, taken before mixMutex_), and wakes the device:
+  // whatever starts while it is held is mixed from the next buffer on.
   class Awake {
    public:
     explicit Awake(AudioEngine& engine);
     ~Awake();
     Awake(const Awake&) = delete;
     Awake& operator=(const Awake&) = delete;
+    bool ok() const { return device_ != 0; }
 
    private:
+    Open open_;
     std::uint32_t device_;
   };
 
   static void musicHook(void* engine, unsigned char* stream, int len);
   // Audio thread: counts buffers with nothing to play (idle: no song, no stream) and pauses the device.
   void pauseWhenIdle(bool idle);
+  // Under deviceMutex_: opens the mixer's device (again) with the engine's channels and music hook.
+  bool openDevice();
+  // The closer thread: a device paused for a while longer is closed, so that no thread wakes in silence.
+  void closeWhenSilent();
   void mix(unsigned char* stream, int len);
   int takeChannel();
   void giveBackChannel(int channel);
@@ -103,10 +126,18 @@ class AudioEngine {
   bool ensureSynth();
 
   bool audioOpen_ = false;
-  std::uint32_t device_ = 0;  // the mixer's SDL device
+  // Held while the device is opened or closed, and by every mixer call that needs it open (Open, Awake).
+  std::mutex deviceMutex_;
+  std::atomic<std::uint32_t> device_{0};  // the mixer's SDL device; 0 while closed
   // Under the device's lock.
   int idleBuffers_ = 0;
   bool paused_ = false;
+  // The closer thread and what it waits for, under closerMutex_.
+  std::thread closer_;
+  std::mutex closerMutex_;
+  std::condition_variable closerWake_;
+  bool pausedSeen_ = false;
+  bool closerStop_ = false;
   std::vector<int> freeChannels_;
   int channelCount_ = 0;
   // Made by the loader thread; used only once it has been joined.

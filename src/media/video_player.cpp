@@ -1,6 +1,7 @@
 #include "media/video_player.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <malloc.h>
 
 extern "C" {
@@ -15,6 +16,10 @@ extern "C" {
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "media/audio_engine.hpp"
 #include "toolkit/sdl_canvas.hpp"
@@ -58,6 +63,116 @@ class VideoPlayer::SoundTrack final : public StreamSource {
   std::deque<float> buffer_;
 };
 
+namespace {
+
+// FFmpeg's libraries, loaded while a video is open and let go after it: with the libraries they bring in
+// (codecs, network protocols, subtitles ...) they touch some 17 MB of pages that would otherwise stay in the
+// game's memory for the whole run, for an intro of a few seconds. Shared by the decoders open at one time.
+class Ffmpeg {
+ public:
+  static std::shared_ptr<const Ffmpeg> load() {
+    static std::mutex mutex;
+    static std::weak_ptr<const Ffmpeg> loaded;
+    const std::lock_guard lock(mutex);
+    if (std::shared_ptr<const Ffmpeg> alive = loaded.lock()) return alive;
+    auto f = std::shared_ptr<Ffmpeg>(new Ffmpeg());
+    if (!f->bindAll()) return nullptr;
+    loaded = f;
+    return f;
+  }
+
+  ~Ffmpeg() {
+    for (auto it = std::rbegin(libs_); it != std::rend(libs_); ++it) {
+      if (*it != nullptr) dlclose(*it);
+    }
+  }
+
+  Ffmpeg(const Ffmpeg&) = delete;
+  Ffmpeg& operator=(const Ffmpeg&) = delete;
+
+  decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+  decltype(&::av_frame_free) av_frame_free = nullptr;
+  decltype(&::av_frame_unref) av_frame_unref = nullptr;
+  decltype(&::av_rescale_q) av_rescale_q = nullptr;
+  decltype(&::swr_alloc_set_opts2) swr_alloc_set_opts2 = nullptr;
+  decltype(&::swr_convert) swr_convert = nullptr;
+  decltype(&::swr_free) swr_free = nullptr;
+  decltype(&::swr_get_out_samples) swr_get_out_samples = nullptr;
+  decltype(&::swr_init) swr_init = nullptr;
+  decltype(&::sws_freeContext) sws_freeContext = nullptr;
+  decltype(&::sws_getCachedContext) sws_getCachedContext = nullptr;
+  decltype(&::sws_scale) sws_scale = nullptr;
+  decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+  decltype(&::av_packet_free) av_packet_free = nullptr;
+  decltype(&::av_packet_move_ref) av_packet_move_ref = nullptr;
+  decltype(&::av_packet_unref) av_packet_unref = nullptr;
+  decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+  decltype(&::avcodec_find_decoder) avcodec_find_decoder = nullptr;
+  decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+  decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+  decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
+  decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+  decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+  decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
+  decltype(&::av_guess_frame_rate) av_guess_frame_rate = nullptr;
+  decltype(&::av_read_frame) av_read_frame = nullptr;
+  decltype(&::avformat_close_input) avformat_close_input = nullptr;
+  decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
+  decltype(&::avformat_open_input) avformat_open_input = nullptr;
+
+ private:
+  Ffmpeg() = default;
+
+  // The libraries of the major versions the game was built against.
+  static std::string soname(const char* name, int major) {
+    return std::string("lib") + name + ".so." + std::to_string(major);
+  }
+
+  template <typename F>
+  bool bind(void* lib, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(lib, name));
+    return f != nullptr;
+  }
+
+  bool bindAll() {
+    const std::string names[] = {soname("avutil", LIBAVUTIL_VERSION_MAJOR),
+                                 soname("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
+                                 soname("swscale", LIBSWSCALE_VERSION_MAJOR),
+                                 soname("avcodec", LIBAVCODEC_VERSION_MAJOR),
+                                 soname("avformat", LIBAVFORMAT_VERSION_MAJOR)};
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      libs_[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL | (VideoPlayer::kUnloadsLibraries ? 0 : RTLD_NODELETE));
+      if (libs_[i] == nullptr) return false;
+    }
+    void* const util = libs_[0];
+    void* const resample = libs_[1];
+    void* const scale = libs_[2];
+    void* const codec = libs_[3];
+    void* const format = libs_[4];
+#define TRESVIN_BIND(lib, fn) bind(lib, #fn, fn)
+    return TRESVIN_BIND(util, av_frame_alloc) && TRESVIN_BIND(util, av_frame_free) &&
+           TRESVIN_BIND(util, av_frame_unref) && TRESVIN_BIND(util, av_rescale_q) &&
+           TRESVIN_BIND(resample, swr_alloc_set_opts2) && TRESVIN_BIND(resample, swr_convert) &&
+           TRESVIN_BIND(resample, swr_free) && TRESVIN_BIND(resample, swr_get_out_samples) &&
+           TRESVIN_BIND(resample, swr_init) && TRESVIN_BIND(scale, sws_freeContext) &&
+           TRESVIN_BIND(scale, sws_getCachedContext) && TRESVIN_BIND(scale, sws_scale) &&
+           TRESVIN_BIND(codec, av_packet_alloc) && TRESVIN_BIND(codec, av_packet_free) &&
+           TRESVIN_BIND(codec, av_packet_move_ref) && TRESVIN_BIND(codec, av_packet_unref) &&
+           TRESVIN_BIND(codec, avcodec_alloc_context3) && TRESVIN_BIND(codec, avcodec_find_decoder) &&
+           TRESVIN_BIND(codec, avcodec_free_context) && TRESVIN_BIND(codec, avcodec_open2) &&
+           TRESVIN_BIND(codec, avcodec_parameters_to_context) && TRESVIN_BIND(codec, avcodec_receive_frame) &&
+           TRESVIN_BIND(codec, avcodec_send_packet) && TRESVIN_BIND(format, av_find_best_stream) &&
+           TRESVIN_BIND(format, av_guess_frame_rate) && TRESVIN_BIND(format, av_read_frame) &&
+           TRESVIN_BIND(format, avformat_close_input) && TRESVIN_BIND(format, avformat_find_stream_info) &&
+           TRESVIN_BIND(format, avformat_open_input);
+#undef TRESVIN_BIND
+  }
+
+  void* libs_[5] = {};
+};
+
+}  // namespace
+
 // The FFmpeg side: the file, the video decoder and, when there is one, the sound decoder.
 class VideoPlayer::Decoder {
  public:
@@ -65,31 +180,34 @@ class VideoPlayer::Decoder {
   using SoundSink = std::function<void(const float*, std::size_t)>;
 
   ~Decoder() {
-    for (AVPacket* packet : videoPackets_) av_packet_free(&packet);
-    sws_freeContext(scaler_);
-    swr_free(&resampler_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&video_);
-    avcodec_free_context(&sound_);
-    avformat_close_input(&format_);
+    if (av_ == nullptr) return;
+    for (AVPacket* packet : videoPackets_) av_->av_packet_free(&packet);
+    av_->sws_freeContext(scaler_);
+    av_->swr_free(&resampler_);
+    av_->av_frame_free(&frame_);
+    av_->av_packet_free(&packet_);
+    av_->avcodec_free_context(&video_);
+    av_->avcodec_free_context(&sound_);
+    av_->avformat_close_input(&format_);
   }
 
   static std::unique_ptr<Decoder> open(const std::string& path, bool withSound) {
     auto d = std::unique_ptr<Decoder>(new Decoder());
-    if (avformat_open_input(&d->format_, path.c_str(), nullptr, nullptr) < 0) return nullptr;
-    if (avformat_find_stream_info(d->format_, nullptr) < 0) return nullptr;
-    d->videoStream_ = av_find_best_stream(d->format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    d->av_ = Ffmpeg::load();
+    if (d->av_ == nullptr) return nullptr;
+    if (d->av_->avformat_open_input(&d->format_, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    if (d->av_->avformat_find_stream_info(d->format_, nullptr) < 0) return nullptr;
+    d->videoStream_ = d->av_->av_find_best_stream(d->format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d->videoStream_ < 0 || !d->openCodec(d->videoStream_, d->video_)) return nullptr;
     if (d->video_->width <= 0 || d->video_->height <= 0) return nullptr;
     const AVStream* stream = d->format_->streams[d->videoStream_];
-    const AVRational rate = av_guess_frame_rate(d->format_, const_cast<AVStream*>(stream), nullptr);
+    const AVRational rate = d->av_->av_guess_frame_rate(d->format_, const_cast<AVStream*>(stream), nullptr);
     d->frameMs_ = rate.num > 0 && rate.den > 0 ? 1000.0 * rate.den / rate.num : 40.0;
     d->timeBase_ = stream->time_base;
     d->startPts_ = stream->start_time;
     if (withSound) d->openSound();
-    d->frame_ = av_frame_alloc();
-    d->packet_ = av_packet_alloc();
+    d->frame_ = d->av_->av_frame_alloc();
+    d->packet_ = d->av_->av_packet_alloc();
     if (d->frame_ == nullptr || d->packet_ == nullptr) return nullptr;
     return d;
   }
@@ -102,21 +220,21 @@ class VideoPlayer::Decoder {
   // packets for decodeVideo. False at the end of the file (or a read error, which ends it too).
   bool read(const SoundSink& onSound) {
     if (atEnd_) return false;
-    if (av_read_frame(format_, packet_) < 0) {
+    if (av_->av_read_frame(format_, packet_) < 0) {
       atEnd_ = true;
       if (sound_ != nullptr) {
-        avcodec_send_packet(sound_, nullptr);  // let the decoder give up what it holds
+        av_->avcodec_send_packet(sound_, nullptr);  // let the decoder give up what it holds
         drainSound(onSound);
       }
       return false;
     }
     if (packet_->stream_index == videoStream_) {
-      videoPackets_.push_back(av_packet_alloc());
-      av_packet_move_ref(videoPackets_.back(), packet_);
+      videoPackets_.push_back(av_->av_packet_alloc());
+      av_->av_packet_move_ref(videoPackets_.back(), packet_);
     } else if (sound_ != nullptr && packet_->stream_index == soundStream_) {
-      if (avcodec_send_packet(sound_, packet_) >= 0) drainSound(onSound);
+      if (av_->avcodec_send_packet(sound_, packet_) >= 0) drainSound(onSound);
     }
-    av_packet_unref(packet_);
+    av_->av_packet_unref(packet_);
     return true;
   }
 
@@ -125,11 +243,11 @@ class VideoPlayer::Decoder {
     if (!videoPackets_.empty()) {
       AVPacket* packet = videoPackets_.front();
       videoPackets_.pop_front();
-      if (avcodec_send_packet(video_, packet) >= 0) drainVideo(onFrame);
-      av_packet_free(&packet);
+      if (av_->avcodec_send_packet(video_, packet) >= 0) drainVideo(onFrame);
+      av_->av_packet_free(&packet);
     } else if (atEnd_ && !flushed_) {
       flushed_ = true;
-      avcodec_send_packet(video_, nullptr);
+      av_->avcodec_send_packet(video_, nullptr);
       drainVideo(onFrame);
     }
   }
@@ -144,47 +262,47 @@ class VideoPlayer::Decoder {
 
   bool openCodec(int index, AVCodecContext*& context) {
     const AVCodecParameters* par = format_->streams[index]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = av_->avcodec_find_decoder(par->codec_id);
     if (codec == nullptr) return false;
-    context = avcodec_alloc_context3(codec);
-    if (context == nullptr || avcodec_parameters_to_context(context, par) < 0) return false;
+    context = av_->avcodec_alloc_context3(codec);
+    if (context == nullptr || av_->avcodec_parameters_to_context(context, par) < 0) return false;
     context->thread_count = 1;  // one core for the whole game is plenty for the intro
-    return avcodec_open2(context, codec, nullptr) >= 0;
+    return av_->avcodec_open2(context, codec, nullptr) >= 0;
   }
 
   void openSound() {
-    soundStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
+    soundStream_ = av_->av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
     if (soundStream_ < 0 || !openCodec(soundStream_, sound_)) {
-      avcodec_free_context(&sound_);
+      av_->avcodec_free_context(&sound_);
       return;
     }
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, AudioEngine::kRate, &sound_->ch_layout,
+    if (av_->swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, AudioEngine::kRate, &sound_->ch_layout,
                             sound_->sample_fmt, sound_->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler_) < 0) {
-      swr_free(&resampler_);
-      avcodec_free_context(&sound_);
+        av_->swr_init(resampler_) < 0) {
+      av_->swr_free(&resampler_);
+      av_->avcodec_free_context(&sound_);
     }
   }
 
   void drainVideo(const FrameSink& onFrame) {
-    while (avcodec_receive_frame(video_, frame_) >= 0) {
+    while (av_->avcodec_receive_frame(video_, frame_) >= 0) {
       onFrame(convert());
-      av_frame_unref(frame_);
+      av_->av_frame_unref(frame_);
     }
   }
 
   void drainSound(const SoundSink& onSound) {
-    while (avcodec_receive_frame(sound_, frame_) >= 0) {
-      const int room = swr_get_out_samples(resampler_, frame_->nb_samples);
+    while (av_->avcodec_receive_frame(sound_, frame_) >= 0) {
+      const int room = av_->swr_get_out_samples(resampler_, frame_->nb_samples);
       if (room > 0) {
         samples_.resize(static_cast<std::size_t>(room) * AudioEngine::kChannels);
         auto* out = reinterpret_cast<std::uint8_t*>(samples_.data());
-        const int got = swr_convert(resampler_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data),
+        const int got = av_->swr_convert(resampler_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data),
                                     frame_->nb_samples);
         if (got > 0) onSound(samples_.data(), static_cast<std::size_t>(got) * AudioEngine::kChannels);
       }
-      av_frame_unref(frame_);
+      av_->av_frame_unref(frame_);
     }
   }
 
@@ -194,7 +312,7 @@ class VideoPlayer::Decoder {
     const std::int64_t pts = frame_->best_effort_timestamp;
     if (pts != AV_NOPTS_VALUE) {
       if (startPts_ == AV_NOPTS_VALUE) startPts_ = pts;
-      f.ptsMs = av_rescale_q(pts - startPts_, timeBase_, AVRational{1, 1000});
+      f.ptsMs = av_->av_rescale_q(pts - startPts_, timeBase_, AVRational{1, 1000});
     } else {
       f.ptsMs = static_cast<std::int64_t>(nextMs_);
     }
@@ -219,13 +337,14 @@ class VideoPlayer::Decoder {
         }
       }
     } else {
-      scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
+      scaler_ = av_->sws_getCachedContext(scaler_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
                                      w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-      if (scaler_ != nullptr) sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstPitch);
+      if (scaler_ != nullptr) av_->sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstPitch);
     }
     return f;
   }
 
+  std::shared_ptr<const Ffmpeg> av_;  // first in, last out: the other members are FFmpeg's
   AVFormatContext* format_ = nullptr;
   AVCodecContext* video_ = nullptr;
   AVCodecContext* sound_ = nullptr;

@@ -27,6 +27,15 @@ class AudioEngine;
 
 class VideoPlayer {
  public:
+  // FFmpeg's libraries are loaded while a video is open and unloaded after it. Not under AddressSanitizer: its
+  // leak check cannot see into an unloaded library, and the few KB FFmpeg's libraries keep from their set-up
+  // would show as leaks.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kUnloadsLibraries = false;
+#else
+  static constexpr bool kUnloadsLibraries = true;
+#endif
+
   // The sound track goes to engine; without one the video plays silently.
   explicit VideoPlayer(AudioEngine* engine);
   ~VideoPlayer();

@@ -39,12 +39,12 @@ SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& pictur
   }
   // On an enlarged window the texture holds the picture already enlarged by whole pixels: drawing it is then a
   // plain copy, much cheaper for the software renderer than enlarging it on every frame.
-  SDL_Surface* big = scale > 1 ? detail::enlarged(data->surface, scale) : nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, big != nullptr ? big : data->surface);
+  SDL_Surface* big = scale > 1 ? detail::enlarged(data->surface(), scale) : nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, big != nullptr ? big : data->surface());
   if (big != nullptr) SDL_FreeSurface(big);
   if (t == nullptr) return nullptr;
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // never blurred
-  SDL_SetTextureBlendMode(t, data->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, data->opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   textures[data] = Cached{picture.shared(), t};
   return t;
 }
@@ -253,7 +253,7 @@ void paintContainer(Window& window, Container& c, int ax, int ay, const SDL_Rect
   } else {
     auto* custom = dynamic_cast<CustomDraw*>(&c);
     const Picture::Data* pic = c.picture().data();
-    bool covered = pic != nullptr && pic->opaque && pic->surface->w >= box.w && pic->surface->h >= box.h;
+    bool covered = pic != nullptr && pic->w >= box.w && pic->h >= box.h && pic->opaque();
     if (custom == nullptr && !covered) fillRect(r, box, c.backColor());  // a custom-drawn area draws all of itself
     if (SDL_Texture* t = wi.texture(r, c.picture())) {
       SDL_Rect dst{ax, ay, c.picture().width(), c.picture().height()};

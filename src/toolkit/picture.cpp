@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "toolkit/detail/internal.hpp"
 
@@ -29,7 +31,52 @@ SDL_Surface* surfaceOf(const Pixels& pixels) {
   return s;
 }
 
+bool allOpaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
+SDL_Surface* decodePng(std::span<const unsigned char> bytes) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (rw == nullptr) return nullptr;
+  return toArgb(IMG_Load_RW(rw, 1));
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
 }  // namespace
+
+Picture::Data::Data(SDL_Surface* s) : w(s->w), h(s->h), surface_(s), opaque_(allOpaque(s)) {}
+
+Picture::Data::Data(std::span<const unsigned char> png, int width, int height) : w(width), h(height), png_(png) {}
+
+SDL_Surface* Picture::Data::surface() const {
+  if (surface_ == nullptr) {
+    SDL_Surface* s = decodePng(png_);
+    if (s != nullptr && (s->w != w || s->h != h)) {
+      SDL_FreeSurface(s);
+      s = nullptr;
+    }
+    // Bytes that passed for a PNG of this size and then failed: the picture shows nothing.
+    if (s == nullptr) s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) throw std::bad_alloc();
+    surface_ = s;
+    opaque_ = allOpaque(s);
+  }
+  return surface_;
+}
+
+bool Picture::Data::opaque() const {
+  surface();
+  return opaque_;
+}
 
 bool Pixels::savePng(const std::string& path) const {
   if (width <= 0 || height <= 0 || argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
@@ -44,11 +91,22 @@ bool Pixels::savePng(const std::string& path) const {
 
 Picture Picture::fromPng(std::span<const unsigned char> bytes) {
   if (bytes.empty()) return {};
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (rw == nullptr) return {};
-  SDL_Surface* s = toArgb(IMG_Load_RW(rw, 1));
+  SDL_Surface* s = decodePng(bytes);
   if (s == nullptr) return {};
   return Picture(std::make_shared<const Data>(s));
+}
+
+Picture Picture::fromPngWhenUsed(std::span<const unsigned char> bytes) {
+  // The signature, then the IHDR chunk with the width and height.
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr int kLargest = 1 << 14;
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0 ||
+      std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    return fromPng(bytes);
+  }
+  const std::uint32_t w = bigEndian32(bytes.data() + 16), h = bigEndian32(bytes.data() + 20);
+  if (w == 0 || h == 0 || w > kLargest || h > kLargest) return fromPng(bytes);
+  return Picture(std::make_shared<const Data>(bytes, static_cast<int>(w), static_cast<int>(h)));
 }
 
 Picture Picture::fromFile(const std::string& path) {
@@ -67,13 +125,13 @@ Picture Picture::fromPixels(const Pixels& pixels) {
   return Picture(std::make_shared<const Data>(s));
 }
 
-int Picture::width() const { return data_ ? data_->surface->w : 0; }
-int Picture::height() const { return data_ ? data_->surface->h : 0; }
+int Picture::width() const { return data_ ? data_->w : 0; }
+int Picture::height() const { return data_ ? data_->h : 0; }
 
 Pixels Picture::pixels() const {
   Pixels p;
   if (!data_) return p;
-  const SDL_Surface* s = data_->surface;
+  const SDL_Surface* s = data_->surface();
   p.width = s->w;
   p.height = s->h;
   p.argb.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));

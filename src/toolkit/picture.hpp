@@ -45,6 +45,10 @@ class Picture {
 
   // From PNG (or any format SDL_image reads) bytes in memory, e.g. an embedded asset. Empty on bad data.
   static Picture fromPng(std::span<const unsigned char> bytes);
+  // From PNG bytes that live as long as the program (an embedded asset), decoded when it is first drawn or
+  // read, on the thread that draws: a picture nobody shows takes no memory for its pixels. Its size comes from
+  // the PNG header; bytes that are no PNG are decoded at once (and make an empty picture, as above).
+  static Picture fromPngWhenUsed(std::span<const unsigned char> bytes);
   // From a file. Empty when it cannot be read.
   static Picture fromFile(const std::string& path);
   // From pixels (0xAARRGGBB). Empty for an empty block.

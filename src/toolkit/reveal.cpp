@@ -52,14 +52,14 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   wi.revealTarget = &target;
 
   // At a scale the picture is enlarged once; each row copy is then `scale` plain row copies.
-  SDL_Surface* big = scale > 1 ? detail::enlarged(picture.data()->surface, scale) : nullptr;
+  SDL_Surface* big = scale > 1 ? detail::enlarged(picture.data()->surface(), scale) : nullptr;
   if (scale > 1 && big == nullptr) {
     wi.revealTarget = nullptr;
     wi.revealTexture = nullptr;
     SDL_DestroyTexture(texture);
     return;
   }
-  const SDL_Surface* source = big != nullptr ? big : picture.data()->surface;
+  const SDL_Surface* source = big != nullptr ? big : picture.data()->surface();
   const std::size_t rowBytes = static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(scale) * 4;
   auto copyRow = [&](const RowCopy& c) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(source->pixels) +

@@ -161,7 +161,7 @@ void Window::setTopmost(bool on) {
 }
 
 void Window::setIcon(const Picture& icon) {
-  if (icon.data() != nullptr) SDL_SetWindowIcon(sdlWindow_, icon.data()->surface);
+  if (icon.data() != nullptr) SDL_SetWindowIcon(sdlWindow_, icon.data()->surface());
 }
 
 void Window::setCursorPicture(const Picture& cursor, int hotX, int hotY) {
@@ -175,8 +175,8 @@ void Window::setCursorPicture(const Picture& cursor, int hotX, int hotY) {
   impl_->handHotY = hotY;
   if (cursor.data() == nullptr) return;
   // The hand at the window's scale, as big as everything else on it.
-  SDL_Surface* big = scale_ > 1 ? detail::enlarged(cursor.data()->surface, scale_) : nullptr;
-  impl_->handCursor = SDL_CreateColorCursor(big != nullptr ? big : cursor.data()->surface, hotX * scale_, hotY * scale_);
+  SDL_Surface* big = scale_ > 1 ? detail::enlarged(cursor.data()->surface(), scale_) : nullptr;
+  impl_->handCursor = SDL_CreateColorCursor(big != nullptr ? big : cursor.data()->surface(), hotX * scale_, hotY * scale_);
   if (big != nullptr) SDL_FreeSurface(big);
 }
 

@@ -105,41 +105,60 @@ TEST(Mixing, EffectAndMusicSoundTogetherAndReopeningCutsTheEffect) {
   EXPECT_LT(afterStop, 0.001);
 }
 
-// Nothing playing: the device pauses (it costs CPU to mix silence). The first effect after the silence wakes
-// it and comes out whole, from its first sample to its last, and the device pauses again after it.
-TEST(Mixing, TheDevicePausesInSilenceAndTheFirstEffectAfterItIsWhole) {
+// Nothing playing: the device pauses (it costs CPU to mix silence), and after a longer silence it closes (a
+// paused device still wakes for every buffer to write silence; a closed one writes nothing). The first effect
+// after either silence wakes it, reopened when closed, and comes out whole, from its first sample to its last;
+// the device pauses again after it. The disk driver starts a new file when the device opens again.
+TEST(Mixing, TheDevicePausesThenClosesInSilenceAndTheFirstEffectAfterItIsWhole) {
   testing::TempDir dir;
-  const std::string raw = dir.file("out.raw");
   constexpr int kToneMs = 300;
   constexpr double kAmplitude = 0.5;
   testing::writeToneWav(dir.file("short.wav"), kToneMs, 1000.0, kAmplitude);
+  struct Case {
+    const char* silence;
+    bool closed;
+  };
+  for (const Case& c : {Case{"paused", false}, Case{"closed", true}}) {
+    SCOPED_TRACE(c.silence);
+    const std::string first = dir.file(std::string(c.silence) + "-before.raw");
+    const std::string raw = c.closed ? dir.file("closed-after.raw") : first;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", first.c_str(), 1);
+    auto engine = std::make_unique<AudioEngine>();
+    ASSERT_EQ(engine->driver(), "disk");
+    ASSERT_TRUE(eventually([&] { return engine->paused(); }));
+    if (c.closed) {
+      ASSERT_TRUE(eventually([&] { return engine->closed(); }));
+      const double closedAt = writtenSeconds(first);
+      std::this_thread::sleep_for(300ms);
+      EXPECT_EQ(writtenSeconds(first), closedAt);  // nothing written: the audio thread is gone
+      setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    } else {
+      EXPECT_FALSE(engine->closed());
+    }
+    auto mci = std::make_unique<CommandInterpreter>(*engine);
+    std::string reply;
+    auto run = [&](const std::string& command) { ASSERT_EQ(mci->execute(command, reply), MciError::None) << command; };
+    run("Open " + dir.file("short.wav") + " ALIAS wav7 TYPE Waveaudio wait");
+    const double playFrom = writtenSeconds(raw);
+    run("Play wav7");
+    EXPECT_FALSE(engine->paused());
+    EXPECT_FALSE(engine->closed());
+    ASSERT_TRUE(eventually([&] { return engine->paused(); }));
+    mci.reset();
+    engine.reset();
+    const double end = writtenSeconds(raw);
+    ASSERT_GT(end, playFrom + kToneMs / 1000.0 + 0.2);
 
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  auto engine = std::make_unique<AudioEngine>();
-  ASSERT_EQ(engine->driver(), "disk");
-  ASSERT_TRUE(eventually([&] { return engine->paused(); }));
-  auto mci = std::make_unique<CommandInterpreter>(*engine);
-  std::string reply;
-  auto run = [&](const std::string& command) { ASSERT_EQ(mci->execute(command, reply), MciError::None) << command; };
-  run("Open " + dir.file("short.wav") + " ALIAS wav7 TYPE Waveaudio wait");
-  const double playFrom = writtenSeconds(raw);
-  run("Play wav7");
-  EXPECT_FALSE(engine->paused());
-  ASSERT_TRUE(eventually([&] { return engine->paused(); }));
-  mci.reset();
-  engine.reset();
-  const double end = writtenSeconds(raw);
-  ASSERT_GT(end, playFrom + kToneMs / 1000.0 + 0.2);
-
-  // The tone's whole energy is in the output after the play: none of its start or end is missing.
-  const double from = std::max(0.0, playFrom - 0.1);
-  const double level = rms(raw, from, end, "");
-  const double energy = level * level * (end - from);
-  const double whole = kAmplitude * kAmplitude / 2 * kToneMs / 1000.0;
-  std::printf("the effect after silence: %.1f %% of its energy\n", 100 * energy / whole);
-  EXPECT_GT(energy, whole * 0.97);
-  EXPECT_LT(energy, whole * 1.03);
+    // The tone's whole energy is in the output after the play: none of its start or end is missing.
+    const double from = std::max(0.0, playFrom - 0.1);
+    const double level = rms(raw, from, end, "");
+    const double energy = level * level * (end - from);
+    const double whole = kAmplitude * kAmplitude / 2 * kToneMs / 1000.0;
+    std::printf("the effect after the device was %s: %.1f %% of its energy\n", c.silence, 100 * energy / whole);
+    EXPECT_GT(energy, whole * 0.97);
+    EXPECT_LT(energy, whole * 1.03);
+  }
 }
 
 TEST(Mixing, TheVideoSoundTrackPlaysThroughTheEngine) {

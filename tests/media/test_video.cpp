@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "media/audio_engine.hpp"
@@ -57,6 +59,15 @@ class VideoTest : public testing::DummyAudioTest {
   VideoPlayer player{engine};
 };
 
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool libraryMapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/" + name) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST_F(VideoTest, EveryFrameIsShownInOrderAndTheEndComesOnce) {
   ASSERT_TRUE(player.open(video));
   EXPECT_EQ(player.width(), kWidth);
@@ -99,12 +110,16 @@ TEST_F(VideoTest, StopHoldsThePictureAndEndsNothing) {
   EXPECT_EQ(shownFrame(), 1);
 }
 
+// Closed, it also lets go of FFmpeg's libraries: they and theirs hold many megabytes of the game's memory.
 TEST_F(VideoTest, CloseLetsGoOfTheVideoAndDrawsNothingMore) {
   ASSERT_TRUE(player.open(video));
   player.play(0);
   player.update(45, true);
   ASSERT_EQ(shownFrame(), 1);
+  EXPECT_TRUE(libraryMapped("libavcodec.so"));
   player.close();
+  EXPECT_EQ(libraryMapped("libavcodec.so"), !VideoPlayer::kUnloadsLibraries);
+  EXPECT_EQ(libraryMapped("libavformat.so"), !VideoPlayer::kUnloadsLibraries);
   EXPECT_FALSE(player.playing());
   EXPECT_FALSE(player.isOpen());
   EXPECT_EQ(player.width(), 0);

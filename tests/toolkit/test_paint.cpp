@@ -262,6 +262,43 @@ TEST_F(Paint, PicturesFromPngBytesAndFilesShareByIdentity) {
   EXPECT_EQ(tk::Picture(), tk::Picture());
 }
 
+// A picture decoded when first used: its size is known at once, and it draws and reads as the same picture
+// decoded at once. Bytes with a PNG header of the right kind but a damaged body show nothing of that size.
+TEST_F(Paint, PicturesFromPngWhenUsedDrawAsThoseDecodedAtOnce) {
+  tk::Picture original = rows(30, 20);
+  std::string path = ::testing::TempDir() + "toolkit_rows_later.png";
+  ASSERT_TRUE(original.pixels().savePng(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+
+  tk::Picture later = tk::Picture::fromPngWhenUsed(bytes);
+  ASSERT_FALSE(later.empty());
+  EXPECT_EQ(later.width(), 30);
+  EXPECT_EQ(later.height(), 20);
+  form->setBackColor(tk::RGB(9, 9, 9));
+  tk::PictureBox now(*form, 0, 0, 30, 20);
+  now.setPicture(tk::Picture::fromPng(bytes));
+  tk::PictureBox box(*form, 40, 0, 30, 20);
+  box.setPicture(later);
+  tk::App::current().processPending();
+  const tk::Pixels shown = form->snapshot();
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(shown.raw(40 + x, y), shown.raw(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(later.pixels().argb, original.pixels().argb);
+
+  std::vector<unsigned char> damaged(bytes.begin(), bytes.begin() + 40);
+  tk::Picture broken = tk::Picture::fromPngWhenUsed(damaged);
+  ASSERT_FALSE(broken.empty());
+  EXPECT_EQ(broken.width(), 30);
+  const tk::Pixels nothing = broken.pixels();
+  EXPECT_EQ(nothing.argb, std::vector<std::uint32_t>(30 * 20, 0u));
+  const std::vector<unsigned char> junk = {1, 2, 3, 4, 5};
+  EXPECT_TRUE(tk::Picture::fromPngWhenUsed(junk).empty());
+  EXPECT_TRUE(tk::Picture::fromPngWhenUsed({}).empty());
+}
+
 TEST_F(Paint, BackdropCoversTheScreenInBlack) {
   tk::Window backdrop{tk::Window::Backdrop{}};
   tk::Size screen = tk::screenSize();

@@ -20,17 +20,22 @@
 namespace tresvin::toolkit {
 
 struct Picture::Data {
-  SDL_Surface* surface = nullptr;  // ARGB8888
-  bool opaque = true;              // no pixel lets anything behind it show: copied without blending
-  explicit Data(SDL_Surface* s) : surface(s) {
-    for (int y = 0; y < s->h && opaque; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
-    }
-  }
-  ~Data() { SDL_FreeSurface(surface); }
+  explicit Data(SDL_Surface* s);
+  // PNG bytes of the program's lifetime, of this size, decoded on first use (on the drawing thread).
+  Data(std::span<const unsigned char> png, int width, int height);
+  ~Data() { SDL_FreeSurface(surface_); }
   Data(const Data&) = delete;
   Data& operator=(const Data&) = delete;
+
+  SDL_Surface* surface() const;  // ARGB8888
+  bool opaque() const;           // no pixel lets anything behind it show: copied without blending
+  const int w;
+  const int h;
+
+ private:
+  std::span<const unsigned char> png_;
+  mutable SDL_Surface* surface_ = nullptr;
+  mutable bool opaque_ = true;
 };
 
 struct Label::Cache {
