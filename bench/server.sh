@@ -44,6 +44,7 @@ http_get() {
 # Starts tresvin-server on a free port with the database given; sets $port.
 start_server() {
   local log=$work/server-$RANDOM.log
+  : >"$log"  # there before the server opens it: on a busy machine the first look can come first
   "${use_server:-$server}" --listen 127.0.0.1:0 --database "$1" --rate-limit 0 --threads "$connections" 2>"$log" &
   pids+=($!)
   for _ in $(seq 3000); do  # migrating a million results takes a while

@@ -40,52 +40,91 @@ CREATE TABLE IF NOT EXISTS rank_counts (
   n bigint NOT NULL,
   PRIMARY KEY (level, bucket, verified)
 );
--- The counts' statements are written out here rather than in an SQL function: PL/pgSQL keeps their plans, and
--- one plan for all values does (planning each time again would cost more than the statements).
-CREATE OR REPLACE FUNCTION tresvin_counted() RETURNS trigger LANGUAGE plpgsql
-SET plan_cache_mode = force_generic_plan AS $$
+-- The counts follow each statement's rows as a whole (its transition tables): a batch of adds, or an edit made
+-- by hand, changes each count it touches once. PL/pgSQL keeps the statements' plans.
+CREATE OR REPLACE FUNCTION tresvin_count_rows() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  IF TG_OP IN ('DELETE', 'UPDATE') THEN
-    INSERT INTO rank_counts (level, bucket, verified, n)
-      SELECT l, OLD.score >> l, OLD.verified, -1 FROM generate_series(0, 28, 4) l
-    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n - 1;
-  END IF;
-  IF TG_OP IN ('INSERT', 'UPDATE') THEN
-    INSERT INTO rank_counts (level, bucket, verified, n)
-      SELECT l, NEW.score >> l, NEW.verified, 1 FROM generate_series(0, 28, 4) l
-    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = rank_counts.n + 1;
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO rank_counts AS c (level, bucket, verified, n)
+      SELECT l, r.score >> l, r.verified, count(*) FROM new_rows r, generate_series(0, 28, 4) l GROUP BY 1, 2, 3
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = c.n + excluded.n;
+  ELSIF TG_OP = 'DELETE' THEN
+    INSERT INTO rank_counts AS c (level, bucket, verified, n)
+      SELECT l, r.score >> l, r.verified, -count(*) FROM old_rows r, generate_series(0, 28, 4) l GROUP BY 1, 2, 3
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = c.n + excluded.n;
+  ELSE
+    INSERT INTO rank_counts AS c (level, bucket, verified, n)
+      SELECT l, r.score >> l, r.verified, sum(r.d)
+      FROM (SELECT score, verified, -1 AS d FROM old_rows UNION ALL SELECT score, verified, 1 FROM new_rows) r,
+           generate_series(0, 28, 4) l
+      GROUP BY 1, 2, 3 HAVING sum(r.d) <> 0
+    ON CONFLICT (level, bucket, verified) DO UPDATE SET n = c.n + excluded.n;
   END IF;
   RETURN NULL;
 END $$;
+-- The first counts were kept row by row by a trigger of the same name (scores_counted); it gives way to the
+-- triggers by statement, without counting again. A server of that version that starts later finds
+-- scores_counted and leaves the counts alone.
 DO $$
 BEGIN
-  IF NOT EXISTS (SELECT FROM pg_trigger WHERE tgname = 'scores_counted' AND tgrelid = 'scores'::regclass) THEN
-    DELETE FROM rank_counts;
-    INSERT INTO rank_counts (level, bucket, verified, n)
-      SELECT l, score >> l, verified, count(*) FROM scores, generate_series(0, 28, 4) l GROUP BY 1, 2, 3;
-    CREATE TRIGGER scores_counted AFTER INSERT OR DELETE OR UPDATE OF score, verified ON scores
-      FOR EACH ROW EXECUTE FUNCTION tresvin_counted();
+  IF NOT EXISTS (SELECT FROM pg_trigger
+                 WHERE tgname = 'scores_counted' AND tgrelid = 'scores'::regclass AND tgtype & 1 = 0) THEN
+    -- No result may come or go between the count and the triggers.
+    LOCK TABLE scores IN SHARE ROW EXCLUSIVE MODE;
+    IF NOT EXISTS (SELECT FROM pg_trigger WHERE tgname = 'scores_counted' AND tgrelid = 'scores'::regclass) THEN
+      DELETE FROM rank_counts;
+      INSERT INTO rank_counts (level, bucket, verified, n)
+        SELECT l, score >> l, verified, count(*) FROM scores, generate_series(0, 28, 4) l GROUP BY 1, 2, 3;
+    END IF;
+    DROP TRIGGER IF EXISTS scores_counted ON scores;
+    DROP FUNCTION IF EXISTS tresvin_counted();
+    CREATE TRIGGER scores_counted AFTER INSERT ON scores REFERENCING NEW TABLE AS new_rows
+      FOR EACH STATEMENT EXECUTE FUNCTION tresvin_count_rows();
+    CREATE TRIGGER scores_counted_removed AFTER DELETE ON scores REFERENCING OLD TABLE AS old_rows
+      FOR EACH STATEMENT EXECUTE FUNCTION tresvin_count_rows();
+    CREATE TRIGGER scores_counted_changed AFTER UPDATE ON scores REFERENCING OLD TABLE AS old_rows
+      NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION tresvin_count_rows();
   END IF;
 END $$;
--- Adds a result and returns its rank. Adds take turns on a lock held to the end of their transaction, and
--- each statement here sees all that committed before it, so every add counts every add before it: ranks are
--- those of arrival order whatever the number of server processes. The new result is the last of its score.
--- The commit does not wait for the disk, so that the lock is not held through a flush (which would let only
--- a few hundred adds a second through); the caller makes it durable afterwards with tresvin_flush.
-CREATE OR REPLACE FUNCTION tresvin_add(k text, s integer, nm text, addr text, cl text, t bigint, v boolean,
-                                       only_verified boolean) RETURNS bigint LANGUAGE plpgsql
+-- Adds results, in the order given, and returns the rank of each. Adds take turns on a lock held to the end of
+-- their transaction, and each sees all that committed before it, so every add counts every add before it:
+-- ranks are those of arrival order whatever the number of server processes. A server process sends the adds
+-- that wait at once in one call: one turn on the lock, one statement, one commit and one flush for all of them.
+-- The statement reads the counts as they were before it (its insert and the counts' trigger take effect at its
+-- end) and adds the results before each in the list; the ids follow the list. A new result is the last of its
+-- score. The commit does not wait for the disk, so that the lock is not held through a flush (which would let
+-- only a few hundred adds a second through); the caller makes the results durable afterwards with
+-- tresvin_flush. The per-level sums are lateral subqueries, so that even a generic plan reads each level's few
+-- buckets through the index (a join left to the planner became a scan of the whole table once it was analysed).
+CREATE OR REPLACE FUNCTION tresvin_add_all(k text[], s integer[], nm text[], addr text[], cl text[], t bigint[],
+                                           v boolean[], only_verified boolean[])
+RETURNS TABLE (pos integer, rank bigint) LANGUAGE plpgsql
 SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
-  PERFORM pg_advisory_xact_lock(7712034420);
   PERFORM set_config('synchronous_commit', 'off', true);
-  INSERT INTO scores (key, score, name, address, client, created, verified) VALUES (k, s, nm, addr, cl, t, v);
-  -- Those of its scope with a higher score, and with its score (itself the last of them). Written out here
-  -- rather than in a function of its own, so that PL/pgSQL keeps the plan.
-  RETURN (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 28, 4) l
-          JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s::bigint >> l) + 1 AND ((s >> l) | 15)
-                                AND c.verified >= only_verified)
-       + (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE level = 0 AND bucket = s AND verified >= only_verified);
+  PERFORM pg_advisory_xact_lock(7712034420);
+  RETURN QUERY
+    WITH b AS (SELECT * FROM unnest(k, s, nm, addr, cl, t, v, only_verified) WITH ORDINALITY
+                 AS b(k, s, nm, addr, cl, t, v, ov, i)),
+         added AS (INSERT INTO scores (key, score, name, address, client, created, verified)
+                   SELECT b.k, b.s, b.nm, b.addr, b.cl, b.t, b.v FROM b ORDER BY b.i)
+    -- Itself, those of its scope with a higher score or the same one, and those before it in the list.
+    SELECT b.i::integer,
+           1 + (SELECT coalesce(sum(x.n), 0) FROM generate_series(0, 28, 4) l,
+                  LATERAL (SELECT sum(c.n) AS n FROM rank_counts c
+                           WHERE c.level = l AND c.bucket BETWEEN (b.s::bigint >> l) + 1 AND ((b.s >> l) | 15)
+                             AND c.verified >= b.ov) x)::bigint
+             + (SELECT coalesce(sum(c.n), 0) FROM rank_counts c
+                WHERE c.level = 0 AND c.bucket = b.s AND c.verified >= b.ov)::bigint
+             + (SELECT count(*) FROM b e WHERE e.i < b.i AND e.s >= b.s AND e.v >= b.ov)
+    FROM b;
 END $$;
+-- One result; for server processes of the earlier version that share the database.
+CREATE OR REPLACE FUNCTION tresvin_add(k text, s integer, nm text, addr text, cl text, t bigint, v boolean,
+                                       only_verified boolean) RETURNS bigint LANGUAGE sql AS $$
+  SELECT rank FROM tresvin_add_all(ARRAY[k], ARRAY[s], ARRAY[nm], ARRAY[addr], ARRAY[cl], ARRAY[t], ARRAY[v],
+                                   ARRAY[only_verified])
+$$;
 -- A small write committed as the server is configured to (synchronously by default): its commit waits for the
 -- log up to itself, and so for every add committed before it. One row per database session, so that sessions
 -- never wait for each other here and their flushes are shared.
@@ -93,8 +132,9 @@ CREATE TABLE IF NOT EXISTS tresvin_flush (pid integer PRIMARY KEY, n bigint NOT 
 COMMIT;
 )";
 
-// The inserted row and its rank, in one round trip and one transaction; then the flush that makes it durable.
-constexpr const char* add_sql = "SELECT tresvin_add($1, $2, $3, $4, $5, $6, $7, $8)";
+// The inserted rows and their ranks, in one round trip and one transaction; then the flush that makes them
+// durable.
+constexpr const char* add_sql = "SELECT pos, rank FROM tresvin_add_all($1, $2, $3, $4, $5, $6, $7, $8)";
 constexpr const char* flush_sql =
     "INSERT INTO tresvin_flush (pid, n) VALUES (pg_backend_pid(), 1) "
     "ON CONFLICT (pid) DO UPDATE SET n = tresvin_flush.n + 1";
@@ -113,9 +153,10 @@ SELECT kind, id, score, name, address, created, verified, rank FROM (
    FROM scores WHERE (SELECT v FROM latest) <> $3 AND verified >= $4 ORDER BY score DESC, id LIMIT $2)
   UNION ALL
   (SELECT 2, s.id, s.score, s.name, s.address, s.created, s.verified,
-          1 + (SELECT coalesce(sum(c.n), 0) FROM generate_series(0, 28, 4) l
-               JOIN rank_counts c ON c.level = l AND c.bucket BETWEEN (s.score::bigint >> l) + 1 AND ((s.score >> l) | 15)
-                                     AND c.verified >= $4)::bigint
+          1 + (SELECT coalesce(sum(x.n), 0) FROM generate_series(0, 28, 4) l,
+                 LATERAL (SELECT sum(c.n) AS n FROM rank_counts c
+                          WHERE c.level = l AND c.bucket BETWEEN (s.score::bigint >> l) + 1 AND ((s.score >> l) | 15)
+                            AND c.verified >= $4) x)::bigint
             + (SELECT count(*) FROM scores x WHERE x.score = s.score AND x.id < s.id AND x.verified >= $4)
    FROM scores s WHERE s.key = $1 AND s.verified >= $4)
 ) r ORDER BY kind, score DESC, id
@@ -241,21 +282,124 @@ PGresult* PostgresStore::execute(const char* statement, int n, const char* const
   }
 }
 
+namespace {
+
+// A PostgreSQL array literal of text values: each element quoted, with its quotes and backslashes escaped, so
+// that any text (commas, braces, "NULL") stays one element, itself.
+std::string text_array(const std::vector<std::string>& values) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '"';
+    for (const char c : values[i]) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+// The longest batch of adds sent in one call.
+constexpr std::size_t max_batch = 64;
+
+}  // namespace
+
+void PostgresStore::add_batch(const std::vector<Pending*>& batch) {
+  try {
+    std::vector<std::string> keys, scores, names, addresses, clients, times, verified, scopes;
+    for (const Pending* p : batch) {
+      const NewEntry& e = *p->entry;
+      keys.push_back(e.key);
+      scores.push_back(std::to_string(e.score));
+      names.push_back(e.name);
+      addresses.push_back(e.address);
+      clients.push_back(e.client);
+      times.push_back(std::to_string(e.time));
+      verified.push_back(e.verified ? "t" : "f");
+      scopes.push_back(p->scope == RankScope::verified ? "t" : "f");
+    }
+    const std::string arrays[] = {text_array(keys),    text_array(scores),  text_array(names),
+                                  text_array(addresses), text_array(clients), text_array(times),
+                                  text_array(verified), text_array(scopes)};
+    const char* params[8];
+    for (int i = 0; i < 8; ++i) params[i] = arrays[i].c_str();
+    std::string why;
+    PGresult* raw = execute("add", 8, params, PGRES_TUPLES_OK, why);
+    if (!raw) {
+      // One bad result must not fail the others with it: each goes again on its own.
+      if (batch.size() > 1) {
+        for (Pending* p : batch) add_batch({p});
+        return;
+      }
+      batch.front()->error = "PostgreSQL: cannot store a result: " + why;
+      return;
+    }
+    Result res(raw);
+    for (int i = 0; i < PQntuples(res.r); ++i) {
+      const std::int64_t pos = to_int(PQgetvalue(res.r, i, 0));
+      if (pos >= 1 && static_cast<std::size_t>(pos) <= batch.size()) batch[pos - 1]->rank = to_int(PQgetvalue(res.r, i, 1));
+    }
+    for (Pending* p : batch)
+      if (!p->rank) p->error = "PostgreSQL: cannot store a result: no rank";
+  } catch (const std::exception& e) {
+    for (Pending* p : batch) {
+      p->rank.reset();
+      p->error = e.what();
+    }
+  }
+}
+
 std::int64_t PostgresStore::add(const NewEntry& e, RankScope scope) {
-  const std::string score = std::to_string(e.score);
-  const std::string time = std::to_string(e.time);
-  const char* params[] = {e.key.c_str(), score.c_str(), e.name.c_str(), e.address.c_str(), e.client.c_str(),
-                          time.c_str(), e.verified ? "true" : "false", scope == RankScope::verified ? "true" : "false"};
-  std::string why;
-  PGresult* raw = execute("add", 8, params, PGRES_TUPLES_OK, why);
-  if (!raw) throw StoreError("PostgreSQL: cannot store a result: " + why);
-  Result res(raw);
-  if (PQntuples(res.r) != 1) throw StoreError("PostgreSQL: cannot store a result: no rank");
-  // A result is acknowledged only once it is as safe as the database server's settings make a commit.
-  PGresult* flushed = execute("flush", 0, nullptr, PGRES_COMMAND_OK, why);
-  if (!flushed) throw StoreError("PostgreSQL: cannot make a result durable: " + why);
-  PQclear(flushed);
-  return to_int(PQgetvalue(res.r, 0, 0));
+  // Adds take turns across all processes anyway; those of this process that wait meanwhile go together in one
+  // call, so that a turn, a round trip, a commit and a flush serve many of them.
+  Pending me{&e, scope, std::nullopt, {}};
+  std::unique_lock lock(adds_mutex_);
+  waiting_.push_back(&me);
+  while (!me.done) {
+    if (adding_ || waiting_.empty()) {  // another thread's batch is being stored, or holds this add
+      adds_done_.wait(lock);
+      continue;
+    }
+    adding_ = true;
+    std::vector<Pending*> batch;
+    while (!waiting_.empty() && batch.size() < max_batch) {
+      batch.push_back(waiting_.front());
+      waiting_.pop_front();
+    }
+    lock.unlock();
+    add_batch(batch);
+    lock.lock();
+    // The next batch may go while this one is made durable.
+    adding_ = false;
+    adds_done_.notify_all();
+    lock.unlock();
+    // A result is acknowledged only once it is as safe as the database server's settings make a commit: the
+    // flush's commit waits for the log up to itself, and so for the batch's commit before it.
+    std::string flush_error;
+    try {
+      std::string why;
+      if (PGresult* flushed = execute("flush", 0, nullptr, PGRES_COMMAND_OK, why)) {
+        PQclear(flushed);
+      } else {
+        flush_error = "PostgreSQL: cannot make a result durable: " + why;
+      }
+    } catch (const std::exception& x) {
+      flush_error = x.what();
+    }
+    lock.lock();
+    for (Pending* p : batch) {
+      if (p->rank && !flush_error.empty()) {
+        p->rank.reset();
+        p->error = flush_error;
+      }
+      p->done = true;
+    }
+    adds_done_.notify_all();
+  }
+  lock.unlock();
+  if (!me.rank) throw StoreError(me.error);
+  return *me.rank;
 }
 
 RankingRead PostgresStore::read_ranking(std::string_view key, int limit, std::int64_t known_latest,

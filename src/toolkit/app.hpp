@@ -19,6 +19,11 @@ struct AppOptions {
   // Windows made afterwards are shown this many times larger (whole pixels, no blur); their handlers still
   // see the logical pixels.
   int scale = 1;
+  // Explicit repaints (refresh, a panel reveal's frames) are drawn only one time in this many; the others leave
+  // the window to be drawn when the loop next has nothing to do, and before a reveal reads it. For long headless
+  // runs, where drawing every frame of every animation would take most of the time: the drawing still runs on a
+  // sample of the animation frames and on every frame at rest.
+  int drawEvery = 1;
 };
 
 // Keys that tests can press (typed characters go through injectText).

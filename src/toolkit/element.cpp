@@ -98,6 +98,10 @@ void Element::refresh() {
   Window* w = window();
   if (w == nullptr) return;
   if (w->visible() && w->sdlRenderer() != nullptr) {
+    if (App::exists() && !App::current().impl().drawRepaint()) {
+      w->impl().dirty = w->impl().owed = true;
+      return;
+    }
     detail::paint(*w);
     detail::present(*w);
   }

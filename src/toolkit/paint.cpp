@@ -326,7 +326,7 @@ void paint(Window& window) {
   paintToolTip(window);
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderTarget(r, nullptr);
-  wi.dirty = false;
+  wi.dirty = wi.owed = false;
   // Forget the textures of pictures nobody holds any more.
   for (auto it = wi.textures.begin(); it != wi.textures.end();) {
     if (it->second.owner.expired()) {

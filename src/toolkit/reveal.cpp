@@ -40,6 +40,7 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   // The drawing starts from what the screen shows now where the target lies, at the screen's size: each
   // picture row becomes `scale` screen rows of pixels repeated `scale` times.
   const int scale = window->scale();
+  if (wi.owed) detail::paint(*window);
   SDL_Point at = detail::origin(target);
   Pixels canvas =
       detail::readScreenFrame(*window, at.x * scale, at.y * scale, target.width() * scale, target.height() * scale);
@@ -84,7 +85,7 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
     }
     for (; done < upTo; ++done) copyRow(plan.copies[done]);
     SDL_UpdateTexture(texture, nullptr, canvas.argb.data(), canvas.width * 4);
-    if (window->visible()) {
+    if (window->visible() && (done == total || app.drawRepaint())) {
       detail::paint(*window);
       detail::present(*window);
     }

@@ -64,7 +64,7 @@ class GameTest : public ::testing::Test {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
-  GameTest() : app(tk::AppOptions{.virtualClock = true}) {
+  explicit GameTest(tk::AppOptions options = {.virtualClock = true}) : app(options) {
     dir = fs::temp_directory_path() / ("tresvin-game-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);

@@ -119,6 +119,11 @@ TEST(SoakInvariants, EachBreakIsNamed) {
 
 class Soak : public GameTest {
  protected:
+  // Drawing every frame of every animation would take most of the time: one explicit repaint in
+  // TRESVIN_SOAK_DRAW_EVERY (default 8) is drawn, and every frame at rest.
+  Soak()
+      : GameTest({.virtualClock = true, .drawEvery = static_cast<int>(envNumber("TRESVIN_SOAK_DRAW_EVERY", 8))}) {}
+
   void configure(flow::Form1Options& o) override {
     o.submitLimits.connectTimeout = std::chrono::milliseconds(300);
     o.submitLimits.totalTimeout = std::chrono::milliseconds(600);
@@ -300,7 +305,7 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
   std::printf("soak: seed %llu, %ld actions, memory at start %ld kB\n", static_cast<unsigned long long>(seed),
               actions, startKb);
   std::fflush(stdout);
-  long games = 0, restarts = 0, names = 0, sends = 0;
+  long games = 0, restarts = 0, names = 0, sends = 0, mediaCommands = 0;
   std::map<std::string, double> spent;  // real seconds by kind of action
   for (long n = 1; n <= actions; ++n) {
     const bool wasInGame = f().inGame;
@@ -309,6 +314,9 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
     recent.push_back(done);
     if (recent.size() > 30) recent.pop_front();
     app.processPending();
+    // The media commands are answered, not kept: a long run would otherwise hold every one it sent.
+    mediaCommands += static_cast<long>(media.commands.size());
+    media.clear();
     games += !wasInGame && f().inGame;
     names += done.starts_with("name");
     sends += done == "send";
@@ -348,8 +356,8 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("soak: %ld actions in %.1f s (%.0f actions/s), %ld games begun, %ld names typed, %ld sends, %ld fresh "
-              "starts; memory at start %ld kB, at end %ld kB\n",
-              actions, seconds, actions / seconds, games, names, sends, restarts, startKb, residentKb());
+              "starts, %ld media commands; memory at start %ld kB, at end %ld kB\n",
+              actions, seconds, actions / seconds, games, names, sends, restarts, mediaCommands, startKb, residentKb());
   std::string costs;
   for (const auto& [kind, s] : spent) costs += " " + kind + " " + std::to_string(static_cast<int>(s * 100 / seconds)) + "%";
   std::printf("soak: time by action:%s\n", costs.c_str());

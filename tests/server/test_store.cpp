@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
+#include <thread>
 
 #include "harness.hpp"
 #include "server/access_log.hpp"
@@ -195,6 +197,69 @@ TEST_P(Stores, RanksMatchAPlainCountThroughHandEditsInBothScopes) {
     }
     EXPECT_EQ(top->size(), in_scope);
   }
+}
+
+// Adds from many threads at once (PostgreSQL sends those that wait together in one call): each stores its own
+// name, address and score exactly, each rank counts exactly the results stored before it, and an add that
+// cannot be stored (a key already taken) fails alone.
+TEST_P(Stores, ConcurrentAddsKeepEachValueAndRankAndFailAlone) {
+  auto store = open_store(db_->connection());
+  const NewEntry taken = result(5, "first");
+  store->add(taken);
+  const std::string names[] = {"back\\slash {a,b} \"q\"", "NULL", "a,b", "{}", "\"", "Zo\xC3\xAB", "x'; --", " "};
+  constexpr int threads = 8, each = 25;
+  struct Sent {
+    NewEntry entry;
+    std::int64_t rank = 0;
+    bool failed = false;
+  };
+  std::vector<std::vector<Sent>> sent(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < each; ++i) {
+        NewEntry e = result((t * 13 + i * 7) % 6 * 100, names[(t + i) % 8]);
+        e.address = names[(t + 2 * i) % 8];
+        e.verified = (t + i) % 3 == 0;
+        if (t == 3 && i == 10) e.key = taken.key;  // refused by the database
+        Sent s{e};
+        try {
+          s.rank = store->add(e);
+        } catch (const StoreError&) {
+          s.failed = true;
+        }
+        sent[t].push_back(std::move(s));
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  std::map<std::string, std::vector<std::string>> stored;  // key -> name, address, score, verified
+  for (auto& r : query_sql(db_->connection(), "SELECT key, name, address, score, CASE WHEN verified THEN 1 ELSE 0 "
+                                              "END FROM scores")) {
+    stored[r[0]] = {r[1], r[2], r[3], r[4]};
+  }
+  const auto rows = plain_rows(db_->connection());
+  int failures = 0;
+  for (const auto& list : sent) {
+    for (const Sent& s : list) {
+      if (s.failed) {
+        ++failures;
+        EXPECT_EQ(s.entry.key, taken.key);
+        continue;
+      }
+      ASSERT_EQ(stored.count(s.entry.key), 1u) << s.entry.name;
+      EXPECT_EQ(stored[s.entry.key], (std::vector<std::string>{s.entry.name, s.entry.address,
+                                                               std::to_string(s.entry.score),
+                                                               s.entry.verified ? "1" : "0"}));
+      // At its arrival: the results stored before it with the same score or more, and itself.
+      const auto it = std::find_if(rows.begin(), rows.end(), [&](const Plain& p) { return p.key == s.entry.key; });
+      std::int64_t expected = 1;
+      for (const Plain& o : rows) expected += o.id < it->id && o.score >= it->score;
+      EXPECT_EQ(s.rank, expected) << s.entry.score;
+    }
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(rows.size(), static_cast<std::size_t>(threads * each));  // the one refused is not stored
 }
 
 TEST_P(Stores, TakesOverADatabaseOfTheEarlierVersion) {

@@ -16,7 +16,7 @@ class Headless : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    app = std::make_unique<tk::App>(tk::AppOptions{.virtualClock = true, .scale = appScale});
+    app = std::make_unique<tk::App>(tk::AppOptions{.virtualClock = true, .scale = appScale, .drawEvery = appDrawEvery});
     form = std::make_unique<tk::Window>("Tresvin", 640, 480);
     form->setBackColor(tk::RGB(224, 224, 224));
     form->setVisible(true);
@@ -46,6 +46,7 @@ class Headless : public ::testing::Test {
   }
 
   int appScale = 1;  // a fixture that tests an enlarged window sets it in its constructor
+  int appDrawEvery = 1;
   std::unique_ptr<tk::App> app;
   std::unique_ptr<tk::Window> form;
 };

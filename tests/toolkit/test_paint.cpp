@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "headless.hpp"
 #include "toolkit/detail/fonts.hpp"
@@ -57,6 +58,27 @@ TEST_F(Paint, PicturesStackAndClip) {
   panel.setVisible(false);
   app->processPending();
   EXPECT_EQ(form->snapshot().at(290, 190), tk::RGB(50, 60, 70));  // a hidden parent hides its children
+}
+
+// Long headless runs draw one explicit repaint in drawEvery; the frame at rest is always drawn.
+class SampledRepaints : public Headless {
+ public:
+  SampledRepaints() { appDrawEvery = 3; }
+};
+
+TEST_F(SampledRepaints, OneRefreshInNIsDrawnAndTheFrameAtRestAlways) {
+  tk::PictureBox box(*form, 10, 10, 20, 20);
+  app->processPending();
+  const tk::Rgb colours[] = {tk::RGB(200, 0, 0), tk::RGB(0, 200, 0), tk::RGB(0, 0, 200), tk::RGB(9, 9, 9)};
+  std::vector<bool> drawn;
+  for (const tk::Rgb c : colours) {
+    box.setBackColor(c);
+    box.refresh();
+    drawn.push_back(form->snapshot().at(15, 15) == c);
+  }
+  EXPECT_EQ(drawn, (std::vector<bool>{false, false, true, false}));
+  app->processPending();
+  EXPECT_EQ(form->snapshot().at(15, 15), tk::RGB(9, 9, 9));
 }
 
 TEST_F(Paint, LabelsDrawTheirCaptionInTheirColour) {

@@ -69,6 +69,7 @@ struct TextBox::Cache {
 struct Window::Impl {
   SDL_Texture* frame = nullptr;  // the frame as last drawn, at the screen's size (logical size x scale)
   bool dirty = true;
+  bool owed = false;  // a repaint was left out (AppOptions::drawEvery): the frame is behind the elements
   Element* focus = nullptr;
   struct Cached {
     std::weak_ptr<const Picture::Data> owner;
@@ -126,6 +127,9 @@ struct App::Impl {
   std::vector<Timer*> timers;
   std::uint64_t timerSerial = 0;
   std::multimap<std::int64_t, std::function<void()>> scheduled;
+  std::uint64_t repaints = 0;
+  // Whether this explicit repaint is drawn (see AppOptions::drawEvery).
+  bool drawRepaint() { return options.drawEvery <= 1 || ++repaints % static_cast<std::uint64_t>(options.drawEvery) == 0; }
 
   // Mouse.
   Element* capture = nullptr;
