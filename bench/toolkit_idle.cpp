@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     double cpuBefore = cpuSeconds();
     // Frames are counted by how often the effect asks the window to paint.
     tk::CustomDraw counter(form, 0, 0, 1, 1);
-    counter.onDraw = [&](SDL_Renderer*, const SDL_Rect&) { ++frames; };
+    counter.onDraw = [&](tk::Canvas&) { ++frames; };
     tk::revealPanel(panel, pic, 1, 1);
     std::int64_t took = app.now() - start;
     std::printf("reveal: 452 x 437, steps 1 and 1, %zu copies: %lld ms, %d frames, %.3f CPU seconds\n",

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.hpp"
+#include "flow/online_rules.hpp"
 #include "net/http_client.hpp"
 #include "server/query.hpp"
 #include "server/submission.hpp"
 
 using tresvin::fuzz::require;
+namespace flow = tresvin::flow;
 namespace net = tresvin::net;
 namespace server = tresvin::server;
 
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view reply = in.rest();
 
   const std::string base = "http://127.0.0.1:8765";
-  const std::string url = net::submitUrl(base, score, name, address);
+  const std::string url = flow::submitUrl(base, score, name, address);
   require(url.find_first_of(" #\r\n\t\"<>\\^`{|}") == std::string::npos, "the request has no character to escape");
   const std::string target = url.substr(base.size());
   const std::string_view query = server::query_of(target);
@@ -36,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string key = net::percentEncode(name);
   require(server::percent_decode(key) == name, "percent-encoding is undone exactly");
-  (void)net::rankingUrl(base, name);
+  (void)flow::rankingUrl(base, name);
 
-  if (const auto parsed = net::parseSubmitReply(reply)) {
+  if (const auto parsed = flow::parseSubmitReply(reply)) {
     require(!parsed->rank.empty() && parsed->rank.size() <= 10, "a rank of one to ten digits");
     require(parsed->rank.find_first_not_of("0123456789") == std::string::npos, "the rank is digits");
     require(reply.find(parsed->key) != std::string_view::npos, "the key is part of the reply");

@@ -8,15 +8,15 @@
 #include <fstream>
 #include <vector>
 
+#include "command_line.hpp"
 #include "music/compose.hpp"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s SOU_DIR\n", argv[0]);
-    return 2;
-  }
+  const std::vector<std::string> args = tresvin::gen::operandsOrExit(
+      argc, argv, "SOU_DIR",
+      "Composes the title and in-game music into SOU_DIR (back.mid, back1.mid .. back5.mid).", 1, 1);
   try {
-    const std::filesystem::path dir = argv[1];
+    const std::filesystem::path dir = args[0];
     std::filesystem::create_directories(dir);
     for (const tresvin::music::Song& song : tresvin::music::songs()) {
       const std::vector<unsigned char> bytes = tresvin::music::compose(song);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "command_line.hpp"
 #include "sounds/synth.hpp"
 
 namespace {
@@ -17,11 +18,10 @@ constexpr const char* kSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 }
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: %s IN.mid OUT.wav [GAIN]\n", argv[0]);
-    return 2;
-  }
-  const double gain = argc == 4 ? std::atof(argv[3]) : 0.5;
+  const std::vector<std::string> args = tresvin::gen::operandsOrExit(
+      argc, argv, "IN.mid OUT.wav [GAIN]",
+      "Renders IN.mid through FluidSynth into a 16-bit stereo OUT.wav (GAIN 0.5 unless given).", 2, 3);
+  const double gain = args.size() == 3 ? std::atof(args[2].c_str()) : 0.5;
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
   fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load %s\n", kSoundfont);
   } else {
     fluid_player_t* player = new_fluid_player(synth);
-    if (fluid_player_add(player, argv[1]) == FLUID_FAILED || fluid_player_play(player) == FLUID_FAILED) {
-      std::fprintf(stderr, "cannot play %s\n", argv[1]);
+    if (fluid_player_add(player, args[0].c_str()) == FLUID_FAILED || fluid_player_play(player) == FLUID_FAILED) {
+      std::fprintf(stderr, "cannot play %s\n", args[0].c_str());
     } else {
       // Render in blocks until the song has played to its end, then two seconds more for the last notes to ring.
       constexpr int kBlock = 1024;
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         wav[44 + 2 * i] = static_cast<unsigned char>(all[i] & 0xFF);
         wav[44 + 2 * i + 1] = static_cast<unsigned char>((all[i] >> 8) & 0xFF);
       }
-      std::ofstream out(argv[2], std::ios::binary);
+      std::ofstream out(args[1], std::ios::binary);
       out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
       status = out ? 0 : 1;
     }

@@ -16,6 +16,7 @@
 
 #include "art/canvas.hpp"
 #include "art/characters.hpp"
+#include "command_line.hpp"
 #include "pictures/scenes.hpp"
 
 namespace fs = std::filesystem;
@@ -227,12 +228,11 @@ void write_svg_icon(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
-    return 2;
-  }
+  const std::vector<std::string> args = tresvin::gen::operandsOrExit(
+      argc, argv, "OUT_DIR",
+      "Draws every picture of the game into OUT_DIR (PNGs, the embedded pack, previews).", 1, 1);
   try {
-    const fs::path out = argv[1];
+    const fs::path out = args[0];
     const std::vector<NamedPicture> pictures = tresvin::pictures::all_pictures();
 
     // The pack: every PNG one after the other; the index names each one's place in it.

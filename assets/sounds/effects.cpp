@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "sounds/synth.hpp"
 
 namespace fs = std::filesystem;
@@ -219,12 +220,11 @@ std::vector<Effect> all_effects() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s SOU_DIR\n", argv[0]);
-    return 2;
-  }
+  const std::vector<std::string> args = tresvin::gen::operandsOrExit(
+      argc, argv, "SOU_DIR",
+      "Synthesises the game's sound effects into SOU_DIR (WAV).", 1, 1);
   try {
-    const fs::path dir = argv[1];
+    const fs::path dir = args[0];
     fs::create_directories(dir);
     for (const Effect& e : all_effects()) {
       const std::vector<unsigned char> bytes = wav_bytes(e.samples);

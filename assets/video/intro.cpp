@@ -22,6 +22,7 @@ extern "C" {
 #include "art/characters.hpp"
 #include "art/palette.hpp"
 #include "art/ui.hpp"
+#include "command_line.hpp"
 #include "sounds/synth.hpp"
 
 namespace {
@@ -313,13 +314,12 @@ void write_video(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUT.mpg\n", argv[0]);
-    return 2;
-  }
+  const std::vector<std::string> args = tresvin::gen::operandsOrExit(
+      argc, argv, "OUT.mpg",
+      "Animates and encodes the intro video into OUT.mpg.", 1, 1);
   av_log_set_level(AV_LOG_ERROR);
   try {
-    write_video(argv[1]);
+    write_video(args[0].c_str());
     art::release_fonts();
     return 0;
   } catch (const std::exception& e) {

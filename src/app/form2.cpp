@@ -14,7 +14,7 @@ Form2::Form2(std::filesystem::path programDir, media::AudioEngine* engine)
       frameTimer_(toolkit::Timer::kMinimumPeriod) {
   window_.setBackColor(toolkit::RGB(0, 0, 0));
   MediaPlayer1.setBackColor(toolkit::RGB(0, 0, 0));
-  MediaPlayer1.onDraw = [this](SDL_Renderer* renderer, const SDL_Rect& where) { player_.draw(renderer, where); };
+  MediaPlayer1.onDraw = [this](toolkit::Canvas& canvas) { player_.draw(canvas); };
   Timer1.onTimer = [this] { Timer1_Timer(); };
   frameTimer_.onTimer = [this] { frameTick(); };
   window_.onClick = [this] { Form_Click(); };

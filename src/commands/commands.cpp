@@ -157,7 +157,7 @@ void Form1::toggleAbout() {
 
 void Form1::showInternetRanking() {
   // Over the ranking panel, which stays as it is underneath.
-  WebBrowser1->navigate(net::rankingUrl(options_.serverBase));
+  WebBrowser1->navigate(rankingUrl(options_.serverBase));
   WebBrowser1->setVisible(true);
 }
 
@@ -236,7 +236,7 @@ void Form1::Picture10_MouseUp(int /*Button*/, int /*Shift*/, int /*X*/, int /*Y*
 
 void Form1::Picture10_Click() {
   // Nobody waits for the reset; the reload sends it a second time.
-  WebBrowser2->navigate(net::resetUrl(options_.serverBase));
+  WebBrowser2->navigate(resetUrl(options_.serverBase));
   WebBrowser2->reload();
   takeTypedName();
   Text1->setText("");

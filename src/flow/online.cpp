@@ -22,15 +22,15 @@ void Form1::Picture11_Click() {
   const std::string address = addressToSend(options_.inputBox(*window_, kAddressPrompt, kOnlineTitle));
   const auto row = static_cast<std::size_t>(newRank);
   const net::HttpReply fetched = openURL(
-      net::submitUrl(options_.serverBase, topScore[row], topName[row], address, gameRecord_.value_or("")));
+      submitUrl(options_.serverBase, topScore[row], topName[row], address, gameRecord_.value_or("")));
   // The player hears only that sending failed; why the server refused goes to the terminal.
   if (const auto note = net::refusalNote(fetched)) std::cerr << *note << '\n';
   const std::string reply = fetched.status == 200 ? fetched.body : std::string();
   // A reply without a rank and "#" is no answer the server gives: the score did not arrive as it should.
-  if (const auto answer = net::parseSubmitReply(reply)) {
+  if (const auto answer = parseSubmitReply(reply)) {
     if (options_.msgBox(*window_, rankQuestion(answer->rank), toolkit::MsgBoxStyle::YesNo, kOnlineTitle) ==
         toolkit::MsgBoxResult::Yes) {
-      WebBrowser1->navigate(net::rankingUrl(options_.serverBase, answer->key));
+      WebBrowser1->navigate(rankingUrl(options_.serverBase, answer->key));
       WebBrowser1->setVisible(true);
     }
   } else {

@@ -6,7 +6,7 @@ namespace tresvin::media {
 
 MediaPlayer::MediaPlayer(toolkit::Container& parent, int left, int top, int width, int height, AudioEngine* engine)
     : toolkit::CustomDraw(parent, left, top, width, height), player_(engine) {
-  onDraw = [this](SDL_Renderer* renderer, const SDL_Rect& where) { player_.draw(renderer, where); };
+  onDraw = [this](toolkit::Canvas& canvas) { player_.draw(canvas); };
   pacer_.onTimer = [this] { tick(); };
 }
 

@@ -22,6 +22,7 @@ extern "C" {
 #include <string>
 
 #include "media/audio_engine.hpp"
+#include "toolkit/sdl_canvas.hpp"
 
 namespace tresvin::media {
 
@@ -521,6 +522,10 @@ void VideoPlayer::draw(SDL_Renderer* renderer, const SDL_Rect& where) {
     uploadedSerial_ = currentSerial_;
   }
   SDL_RenderCopy(renderer, texture_, nullptr, &where);
+}
+
+void VideoPlayer::draw(toolkit::Canvas& canvas) {
+  draw(toolkit::sdlRenderer(canvas), toolkit::sdlRect(canvas.where()));
 }
 
 void VideoPlayer::releaseTexture() {

@@ -17,6 +17,10 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 
+namespace tresvin::toolkit {
+class Canvas;
+}
+
 namespace tresvin::media {
 
 class AudioEngine;
@@ -65,6 +69,8 @@ class VideoPlayer {
   // Draws the current frame into where; nothing before the first frame. The texture belongs to renderer:
   // call releaseTexture() before that renderer goes away.
   void draw(SDL_Renderer* renderer, const SDL_Rect& where);
+  // The same into a custom-drawn element's canvas, filling its place.
+  void draw(toolkit::Canvas& canvas);
   void releaseTexture();
 
  private:

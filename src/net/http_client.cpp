@@ -87,13 +87,11 @@ std::string serverBaseUrl() {
   return base;
 }
 
-std::string percentEncode(std::string_view value) {
+std::string percentEncode(std::string_view value, bool (*keep)(unsigned char)) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char ch : value) {
-    const bool unreserved = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                            ch == '-' || ch == '.' || ch == '_' || ch == '~';
-    if (unreserved) {
+    if (keep(ch)) {
       out += static_cast<char>(ch);
     } else {
       out += '%';
@@ -104,33 +102,11 @@ std::string percentEncode(std::string_view value) {
   return out;
 }
 
-std::string resetUrl(const std::string& base) { return base + "/Tresvin/reset.php"; }
-
-std::string submitUrl(const std::string& base, std::int32_t score, std::string_view name, std::string_view address,
-                      std::string_view game) {
-  std::string url = base + "/Tresvin/submit-score.php?score=" + std::to_string(score) + "&name=" +
-                    percentEncode(name) + "&address=" + percentEncode(address);
-  if (!game.empty()) url += "&game=" + percentEncode(game);
-  return url;
-}
-
-std::string rankingUrl(const std::string& base, std::string_view key) {
-  return base + "/Tresvin/internet-score-ranking.php?mc=" + percentEncode(key);
-}
-
-std::string rankingUrl(const std::string& base) { return base + "/Tresvin/internet-score-ranking.php"; }
-
-std::optional<SubmitReply> parseSubmitReply(std::string_view reply) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!reply.empty() && space(reply.front())) reply.remove_prefix(1);
-  while (!reply.empty() && space(reply.back())) reply.remove_suffix(1);
-  const std::size_t hash = reply.find('#');
-  if (hash == std::string_view::npos) return std::nullopt;
-  const std::string_view rank = reply.substr(0, hash);
-  if (rank.empty() || rank.size() > 10) return std::nullopt;
-  for (char c : rank)
-    if (c < '0' || c > '9') return std::nullopt;
-  return SubmitReply{std::string(rank), std::string(reply.substr(hash + 1))};
+std::string percentEncode(std::string_view value) {
+  return percentEncode(value, [](unsigned char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+           ch == '.' || ch == '_' || ch == '~';
+  });
 }
 
 }  // namespace tresvin::net

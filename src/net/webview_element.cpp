@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "net/webview.hpp"
+#include "toolkit/sdl_canvas.hpp"
 
 namespace tresvin::net {
 
@@ -28,7 +29,7 @@ WebBrowser::WebBrowser(toolkit::Container& parent, int left, int top, int width,
   view_ = std::make_unique<WebView>(width, height, std::move(wake), home);
   frame_ = SDL_CreateRGBSurfaceWithFormat(0, view_->width(), view_->height(), 32, SDL_PIXELFORMAT_ARGB8888);
 
-  onDraw = [this](SDL_Renderer* renderer, const SDL_Rect& where) { draw(renderer, where); };
+  onDraw = [this](toolkit::Canvas& canvas) { draw(canvas); };
   onMouseMove = [this](int, int, int x, int y) {
     view_->mouseMove(x, y);
     setMousePointer(view_->overLink() ? toolkit::Pointer::Hand : toolkit::Pointer::Default);
@@ -53,7 +54,7 @@ WebBrowser::WebBrowser(toolkit::Container& parent, int left, int top, int width,
 WebBrowser::~WebBrowser() {
   link_.reset();  // posted work that has not run yet now finds nothing
   // A texture dies with its renderer: destroy it only while the window that made it is still there.
-  if (texture_ && window() && renderer() == textureRenderer_) SDL_DestroyTexture(texture_);
+  if (texture_ && window() && toolkit::sdlRenderer(*this) == textureRenderer_) SDL_DestroyTexture(texture_);
   if (frame_) SDL_FreeSurface(frame_);
 }
 
@@ -75,11 +76,11 @@ void WebBrowser::changed() {
   invalidate();
 }
 
-void WebBrowser::draw(SDL_Renderer* renderer, const SDL_Rect& where) {
+void WebBrowser::draw(toolkit::Canvas& canvas) {
+  SDL_Renderer* renderer = toolkit::sdlRenderer(canvas);
+  const SDL_Rect where = toolkit::sdlRect(canvas.where());
   // On an enlarged window the page is painted at the window's scale, its text at the larger size.
-  float sx = 1.0f, sy = 1.0f;
-  SDL_RenderGetScale(renderer, &sx, &sy);
-  const int scale = std::max(1, static_cast<int>(sx + 0.5f));
+  const int scale = canvas.scale();
   if (texture_ && textureRenderer_ != renderer) texture_ = nullptr;  // a new renderer: the old one took its textures
   if (scale != frameScale_ || !frame_) {
     if (frame_) SDL_FreeSurface(frame_);

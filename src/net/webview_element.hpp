@@ -33,7 +33,7 @@ class WebBrowser : public toolkit::CustomDraw {
  private:
   struct Link;
   void changed();
-  void draw(SDL_Renderer* renderer, const SDL_Rect& where);
+  void draw(toolkit::Canvas& canvas);
 
   std::shared_ptr<Link> link_;
   std::unique_ptr<WebView> view_;

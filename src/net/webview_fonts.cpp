@@ -1,12 +1,9 @@
 #include "net/webview_fonts.hpp"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 
-#include "net/webview_url.hpp"
-#include "toolkit/detail/fonts.hpp"
+#include "toolkit/detail/font_files.hpp"
 
 namespace tresvin::net {
 
@@ -19,27 +16,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::string_view standIn(std::string_view family) {
-  struct Pair {
-    std::string_view asked, used;
-  };
-  static constexpr Pair kStandIns[] = {
-      {"tahoma", "dejavu sans"},         {"verdana", "dejavu sans"},          {"sans-serif", "dejavu sans"},
-      {"arial", "liberation sans"},       {"helvetica", "liberation sans"},     {"courier new", "liberation mono"},
-      {"courier", "liberation mono"},     {"monospace", "liberation mono"},     {"times new roman", "liberation serif"},
-      {"times", "liberation serif"},      {"serif", "dejavu serif"},           {"system-ui", "dejavu sans"},
-  };
-  for (const Pair& p : kStandIns)
-    if (p.asked == family) return p.used;
-  return family;
-}
-
-bool familyMatches(FcPattern* font, const std::string& family) {
-  FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-    if (lowerAscii(reinterpret_cast<const char*>(name)) == family) return true;
-  return false;
-}
 }  // namespace
 
 std::vector<std::string> fontFamilies(std::string_view cssList) {
@@ -51,7 +27,7 @@ std::vector<std::string> fontFamilies(std::string_view cssList) {
     if (item.size() >= 2 && (item.front() == '"' || item.front() == '\'') && item.back() == item.front())
       item = trim(item.substr(1, item.size() - 2));
     if (item.empty()) continue;
-    std::string family(standIn(lowerAscii(item)));
+    std::string family = toolkit::detail::standInFamily(item);
     if (std::find(out.begin(), out.end(), family) == out.end()) out.push_back(std::move(family));
   }
   if (std::find(out.begin(), out.end(), kDefaultFamily) == out.end()) out.emplace_back(kDefaultFamily);
@@ -60,31 +36,14 @@ std::vector<std::string> fontFamilies(std::string_view cssList) {
 
 FontFile findFontFile(const std::vector<std::string>& families, int weight, bool italic) {
   FontFile found;
-  if (!FcInit()) return found;
   for (std::size_t i = 0; i < families.size() && found.path.empty(); ++i) {
-    const bool last = i + 1 == families.size();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(families[i].c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 100, 900)));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* font = FcFontMatch(nullptr, pattern, &result)) {
-      FcChar8* file = nullptr;
-      // fontconfig always offers something; a family the page named must really be there, except for the
-      // default at the end of the list, which takes whatever is closest.
-      if ((last || familyMatches(font, families[i])) && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
-        found.path = reinterpret_cast<const char*>(file);
-        int fcWeight = FC_WEIGHT_REGULAR, fcSlant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(font, FC_WEIGHT, 0, &fcWeight);
-        FcPatternGetInteger(font, FC_SLANT, 0, &fcSlant);
-        found.fakeBold = weight >= 600 && fcWeight < FC_WEIGHT_DEMIBOLD;
-        found.fakeItalic = italic && fcSlant == FC_SLANT_ROMAN;
-      }
-      FcPatternDestroy(font);
-    }
-    FcPatternDestroy(pattern);
+    // fontconfig always offers something; a family the page named must really be there, except for the
+    // default at the end of the list, which takes whatever is closest.
+    const toolkit::detail::FontMatch match = toolkit::detail::matchFont(
+        {.family = families[i], .weight = weight, .italic = italic, .familyMustMatch = i + 1 != families.size()});
+    found.path = match.file;
+    found.fakeBold = !match.file.empty() && weight >= 600 && !match.boldFace;
+    found.fakeItalic = !match.file.empty() && italic && match.uprightFace;
   }
   return found;
 }
@@ -117,33 +76,17 @@ TTF_Font* FontCache::open(std::string_view cssFamilies, int pixels, int weight, 
 
 std::vector<FontCache::Piece> FontCache::pieces(TTF_Font* face, std::string_view text, int pixels, int weight,
                                                 int ttfStyle) {
-  std::vector<Piece> out;
   pixels = std::clamp(pixels, 1, 512);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t from = at;
-    const char32_t ch = toolkit::detail::nextChar(text, at);
-    TTF_Font* font = face;
-    if (ch > 0x7F && TTF_GlyphIsProvided32(face, ch) == 0) {
-      const toolkit::detail::FaceFile other = toolkit::detail::fallbackFile(ch, weight >= 600);
-      if (!other.file.empty()) {
-        const auto key = std::make_tuple(other.file, other.index, pixels, ttfStyle);
-        auto it = fallbacks_.find(key);
-        if (it == fallbacks_.end()) {
-          TTF_Font* opened = TTF_OpenFontIndex(other.file.c_str(), pixels, other.index);
-          if (opened) TTF_SetFontStyle(opened, ttfStyle);
-          it = fallbacks_.emplace(key, opened).first;
-        }
-        if (it->second) font = it->second;
-      }
+  return toolkit::detail::splitByFont(face, text, weight >= 600, [&](const toolkit::detail::FaceFile& other) {
+    const auto key = std::make_tuple(other.file, other.index, pixels, ttfStyle);
+    auto it = fallbacks_.find(key);
+    if (it == fallbacks_.end()) {
+      TTF_Font* opened = TTF_OpenFontIndex(other.file.c_str(), pixels, other.index);
+      if (opened) TTF_SetFontStyle(opened, ttfStyle);
+      it = fallbacks_.emplace(key, opened).first;
     }
-    if (!out.empty() && out.back().font == font) {
-      out.back().text.append(text.substr(from, at - from));
-    } else {
-      out.push_back({font, std::string(text.substr(from, at - from))});
-    }
-  }
-  return out;
+    return it->second;
+  });
 }
 
 }  // namespace tresvin::net

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "toolkit/detail/font_files.hpp"
+
 namespace tresvin::net {
 
 // The families of a CSS font-family list in order, unquoted and lower case, each Windows name replaced by
@@ -40,10 +42,7 @@ class FontCache {
   // The text cut into pieces by the font that draws them: `face` itself, and for each character it lacks an
   // installed font that has it (fontconfig), at the same size and style, so that names in other scripts show
   // as letters rather than boxes.
-  struct Piece {
-    TTF_Font* font;
-    std::string text;
-  };
+  using Piece = toolkit::detail::TextRun;
   std::vector<Piece> pieces(TTF_Font* face, std::string_view text, int pixels, int weight, int ttfStyle);
 
  private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "net/http_client.hpp"
+
 namespace tresvin::net {
 
 namespace {
@@ -19,18 +21,9 @@ std::string cleanReference(std::string_view ref) {
 }
 
 std::string encodeUnsafe(std::string_view url) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`') {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
+  return percentEncode(url, [](unsigned char c) {
+    return !(c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`');
+  });
 }
 
 std::string merge(const UrlParts& base, std::string_view refPath) {

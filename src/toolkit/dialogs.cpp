@@ -52,13 +52,6 @@ constexpr int kButtonWidth = 84;
 constexpr int kButtonHeight = 26;
 constexpr int kInputHeight = 26;
 
-void fillRect(SDL_Renderer* r, int x, int y, int w, int h, Rgb c, Uint8 alpha = 255) {
-  SDL_SetRenderDrawBlendMode(r, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, alpha);
-  SDL_Rect rect{x, y, w, h};
-  SDL_RenderFillRect(r, &rect);
-}
-
 Rgb mix(Rgb a, Rgb b, int num, int den) {
   auto m = [&](int x, int y) { return x + (y - x) * num / std::max(1, den); };
   return RGB(m(a.r, b.r), m(a.g, b.g), m(a.b, b.b));
@@ -80,10 +73,10 @@ class Dialog {
 
     veil_ = std::make_unique<CustomDraw>(owner, 0, 0, owner.width(), owner.height());
     veil_->zOrder(0);
-    veil_->onDraw = [x, y, width, height, fill](SDL_Renderer* r, const SDL_Rect& where) {
+    veil_->onDraw = [x, y, width, height, fill](Canvas& canvas) {
       if (fill) return;
-      fillRect(r, where.x, where.y, where.w, where.h, RGB(0, 0, 0), 70);
-      fillRect(r, x + 4, y + 4, width, height, RGB(0, 0, 0), 90);  // shadow
+      canvas.fill(canvas.where(), RGB(0, 0, 0), 70);
+      canvas.fill({x + 4, y + 4, width, height}, RGB(0, 0, 0), 90);  // shadow
     };
     veil_->onKeyPress = [this](int key) {
       if (key == 13) result_ = defaultButton_;
@@ -91,11 +84,12 @@ class Dialog {
     };
 
     panel_ = std::make_unique<CustomDraw>(*veil_, x, y, width, height);
-    panel_->onDraw = [](SDL_Renderer* r, const SDL_Rect& w) {
-      fillRect(r, w.x, w.y, w.w, w.h, kFrame);
-      fillRect(r, w.x + 2, w.y + 2, w.w - 4, w.h - 4, kBody);
+    panel_->onDraw = [](Canvas& canvas) {
+      const Rect w = canvas.where();
+      canvas.fill(w, kFrame);
+      canvas.fill({w.x + 2, w.y + 2, w.w - 4, w.h - 4}, kBody);
       for (int i = 0; i < kTitleHeight - 2; ++i) {
-        fillRect(r, w.x + 2, w.y + 2 + i, w.w - 4, 1, mix(kTitleTop, kTitleBottom, i, kTitleHeight - 3));
+        canvas.fill({w.x + 2, w.y + 2 + i, w.w - 4, 1}, mix(kTitleTop, kTitleBottom, i, kTitleHeight - 3));
       }
     };
     auto& titleLabel = labels_.emplace_back(std::make_unique<Label>(*panel_, 10, 6, width - 20, kTitleHeight - 6));
@@ -172,13 +166,14 @@ class Dialog {
     button->caption = caption;
     button->box = std::make_unique<CustomDraw>(*panel_, x, y, kButtonWidth, kButtonHeight);
     bool isDefault = index == defaultButton_;
-    button->box->onDraw = [button, isDefault](SDL_Renderer* r, const SDL_Rect& w) {
+    button->box->onDraw = [button, isDefault](Canvas& canvas) {
+      const Rect w = canvas.where();
       Rgb face = button->pressed ? kButtonPressed : button->hover ? kButtonHover : kButton;
-      fillRect(r, w.x, w.y, w.w, w.h, kFrame);
+      canvas.fill(w, kFrame);
       int inset = isDefault ? 2 : 1;
-      fillRect(r, w.x + inset, w.y + inset, w.w - 2 * inset, w.h - 2 * inset, face);
+      canvas.fill({w.x + inset, w.y + inset, w.w - 2 * inset, w.h - 2 * inset}, face);
       detail::Extent e = detail::measure(kTitleFont, button->caption);
-      detail::drawText(r, kTitleFont, button->caption, kText, w.x + (w.w - e.width) / 2, w.y + (w.h - e.height) / 2);
+      canvas.text(kTitleFont, button->caption, kText, w.x + (w.w - e.width) / 2, w.y + (w.h - e.height) / 2);
     };
     button->box->onMouseMove = [button](int buttonsHeld, int, int px, int py) {
       bool in = px >= 0 && py >= 0 && px < kButtonWidth && py < kButtonHeight;

@@ -166,11 +166,6 @@ void Image::setPicture(Picture picture) {
 CustomDraw::CustomDraw(Container& parent, int left, int top, int width, int height)
     : Container(&parent, Layer::Windowed, left, top, width, height, RGB(0, 0, 0)) {}
 
-SDL_Renderer* CustomDraw::renderer() const {
-  Window* w = window();
-  return w != nullptr ? w->sdlRenderer() : nullptr;
-}
-
 // ---- Label ----
 
 Label::Label(Container& parent, int left, int top, int width, int height)

@@ -19,11 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/canvas.hpp"
 #include "toolkit/picture.hpp"
-
-struct SDL_Renderer;
-struct SDL_Rect;
-struct SDL_Texture;
 
 namespace tresvin::toolkit {
 
@@ -259,15 +256,14 @@ class TextBox : public Element {
 };
 
 // A windowed area whose drawing is the program's own, e.g. a video frame. Nothing is drawn under it: what
-// onDraw leaves untouched shows what lies behind. onDraw runs on every repaint of the window, with the renderer drawing into the window's frame, `where` the element's place in the frame (in
-// the window's logical pixels) and the clip set to its visible part. Call invalidate() when the drawing should
-// change (a new video frame). Textures for it are made with renderer().
+// onDraw leaves untouched shows what lies behind. onDraw runs on every repaint of the window with a canvas
+// whose `where()` is the element's place in the window's frame (in the window's logical pixels), clipped to
+// its visible part. Call invalidate() when the drawing should change (a new video frame).
 class CustomDraw : public Container {
  public:
   CustomDraw(Container& parent, int left, int top, int width, int height);
 
-  SDL_Renderer* renderer() const;
-  std::function<void(SDL_Renderer* renderer, const SDL_Rect& where)> onDraw;
+  std::function<void(Canvas& canvas)> onDraw;
 };
 
 // A control array: elements (or anything else) under whole-number indices, as Picture1(0..255) or

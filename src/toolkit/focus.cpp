@@ -4,10 +4,16 @@
 
 #include "toolkit/detail/internal.hpp"
 
-// Who holds the mouse and the keyboard: the capture, the focus, modal scopes, text input and the pointer's
-// shape.
+// Who holds the mouse and the keyboard: the capture, the focus, modal scopes, text input; and what the pointer
+// shows: its shape and the tool tip.
 
 namespace tresvin::toolkit {
+
+void App::Impl::hideToolTip() {
+  if (toolTipShown == nullptr) return;
+  toolTipShown->invalidate();
+  toolTipShown = nullptr;
+}
 
 void App::Impl::forget(Element* element) {
   if (capture == element) capture = nullptr;

@@ -6,14 +6,29 @@
 
 #include "toolkit/detail/fonts.hpp"
 #include "toolkit/detail/internal.hpp"
+#include "toolkit/sdl_canvas.hpp"
 
 namespace tresvin::toolkit {
 
-SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& picture) {
+namespace detail {
+
+void fillRect(SDL_Renderer* r, const SDL_Rect& rect, Rgb c, Uint8 alpha) {
+  SDL_SetRenderDrawBlendMode(r, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, alpha);
+  SDL_RenderFillRect(r, &rect);
+}
+
+int scaleOf(SDL_Renderer* r) {
   float sx = 1.0f;
   float sy = 1.0f;
-  SDL_RenderGetScale(renderer, &sx, &sy);
-  const int scale = std::max(1, static_cast<int>(sx + 0.5f));
+  SDL_RenderGetScale(r, &sx, &sy);
+  return std::max(1, static_cast<int>(sx + 0.5f));
+}
+
+}  // namespace detail
+
+SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& picture) {
+  const int scale = detail::scaleOf(renderer);
   const Picture::Data* data = picture.data();
   if (data == nullptr || renderer == nullptr) return nullptr;
   auto it = textures.find(data);
@@ -47,19 +62,8 @@ using detail::openFont;
 using detail::pixelSize;
 using detail::utf8Prefix;
 
-void fill(SDL_Renderer* r, const SDL_Rect& rect, Rgb c) {
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-  SDL_RenderFillRect(r, &rect);
-}
-
-// The whole-number scale the renderer draws at (the window's).
-int scaleOf(SDL_Renderer* r) {
-  float sx = 1.0f;
-  float sy = 1.0f;
-  SDL_RenderGetScale(r, &sx, &sy);
-  return std::max(1, static_cast<int>(sx + 0.5f));
-}
+using detail::fillRect;
+using detail::scaleOf;
 
 // Text in white at the renderer's scale, so that it is as sharp as the screen allows; w and h are the
 // texture's (screen) pixels.
@@ -120,7 +124,7 @@ struct Painter {
     SDL_Rect box{ax + label.left(), ay + label.top(), label.width(), label.height()};
     SDL_Rect visible;
     if (!clip.narrow(box, visible)) return;
-    if (!label.transparent()) fill(r, box, label.backColor());
+    if (!label.transparent()) fillRect(r, box, label.backColor());
     if (!label.cache_) label.cache_ = std::make_unique<Label::Cache>();
     Label::Cache& cache = *label.cache_;
     const int scale = scaleOf(r);
@@ -179,7 +183,7 @@ struct Painter {
     SDL_Rect rect{ax + box.left(), ay + box.top(), box.width(), box.height()};
     SDL_Rect visible;
     if (!clip.narrow(rect, visible)) return;
-    fill(r, rect, box.backColor());
+    fillRect(r, rect, box.backColor());
     int pad = 3;
     if (box.border()) {
       SDL_SetRenderDrawColor(r, 110, 90, 70, 255);
@@ -217,7 +221,7 @@ struct Painter {
     if (box.hasFocus() && App::exists() && App::current().impl().caretOn) {
       Rgb c = box.foreColor();
       SDL_Rect caret{inner.x + caretX - cache.scroll, y, 1, lineH};
-      fill(r, caret, c);
+      fillRect(r, caret, c);
     }
     SDL_RenderSetClipRect(r, &clip.rect);
   }
@@ -250,13 +254,14 @@ void paintContainer(Window& window, Container& c, int ax, int ay, const SDL_Rect
     auto* custom = dynamic_cast<CustomDraw*>(&c);
     const Picture::Data* pic = c.picture().data();
     bool covered = pic != nullptr && pic->w >= box.w && pic->h >= box.h && pic->opaque();
-    if (custom == nullptr && !covered) fill(r, box, c.backColor());  // a custom-drawn area draws all of itself
+    if (custom == nullptr && !covered) fillRect(r, box, c.backColor());  // a custom-drawn area draws all of itself
     if (SDL_Texture* t = wi.texture(r, c.picture())) {
       SDL_Rect dst{ax, ay, c.picture().width(), c.picture().height()};
       SDL_RenderCopy(r, t, nullptr, &dst);
     }
     if (custom != nullptr && custom->onDraw) {
-      custom->onDraw(r, box);
+      Canvas canvas = detail::CanvasAccess::make(r, box);
+      custom->onDraw(canvas);
       SDL_RenderSetClipRect(r, &rect);
     }
     const auto& windowless = c.windowlessChildren();
@@ -301,7 +306,7 @@ void paintToolTip(Window& window) {
   box.x = std::clamp(box.x, 0, std::max(0, window.width() - box.w));
   box.y = std::clamp(box.y, 0, std::max(0, window.height() - box.h));
   SDL_RenderSetClipRect(r, nullptr);
-  fill(r, box, RGB(255, 255, 225));
+  fillRect(r, box, RGB(255, 255, 225));
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderDrawRect(r, &box);
   drawText(r, font, e->toolTip(), RGB(0, 0, 0), box.x + 4, box.y + 2);

@@ -21,10 +21,7 @@ void App::Impl::mouseMove(Window& window, int x, int y, int state) {
   updateCursor(window, under);
   if (under != hover) {
     hover = under;
-    if (toolTipShown != nullptr) {
-      toolTipShown->invalidate();
-      toolTipShown = nullptr;
-    }
+    hideToolTip();
     toolTipTimer->setEnabled(false);
     if (under != nullptr && !under->toolTip().empty() && buttons == 0) toolTipTimer->setEnabled(true);
   }
@@ -40,10 +37,7 @@ void App::Impl::mouseButton(Window& window, int x, int y, int button, bool down,
   pointerWindow = &window;
   pointerX = x;
   pointerY = y;
-  if (toolTipShown != nullptr) {
-    toolTipShown->invalidate();
-    toolTipShown = nullptr;
-  }
+  hideToolTip();
   toolTipTimer->setEnabled(false);
   if (down) {
     bool first = buttons == 0;
@@ -129,10 +123,7 @@ void App::Impl::keyPress(Window& window, int keyAscii, std::string_view typed) {
 
 void App::Impl::keyDown(Window& window, SDL_Keycode sym, std::uint16_t mod) {
   if (!window.enabled() || (!modal.empty() && modal.back()->window() != &window)) return;
-  if (toolTipShown != nullptr) {
-    toolTipShown->invalidate();
-    toolTipShown = nullptr;
-  }
+  hideToolTip();
   if (const int code = controlCodeOf(sym); code != 0) {
     keyPress(window, code, {});
     return;
@@ -215,10 +206,7 @@ void App::Impl::windowEvent(Window& window, const SDL_WindowEvent& event) {
       }
       break;
     case SDL_WINDOWEVENT_LEAVE: {
-      if (toolTipShown != nullptr && toolTipShown->window() == &window) {
-        toolTipShown->invalidate();
-        toolTipShown = nullptr;
-      }
+      if (toolTipShown != nullptr && toolTipShown->window() == &window) hideToolTip();
       hover = nullptr;
       toolTipTimer->setEnabled(false);
       // The window system stops reporting the pointer once it has left the window with no button held; an

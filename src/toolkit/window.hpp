@@ -82,7 +82,7 @@ class Window : public Container {
   Handler onResize;  // the size state changed (first showing, minimise, restore)
   Handler onClose;   // the window manager asks to close the window; unset: the program ends
 
-  // The toolkit's own.
+  // The toolkit's own, and the SDL layers' and tests' (the game may not call them: ctest layers).
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   SDL_Window* sdlWindow() const { return sdlWindow_; }
   std::uint32_t id() const { return id_; }

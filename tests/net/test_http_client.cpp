@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "flow/online_rules.hpp"
 #include "net/http_client.hpp"
 
 using namespace tresvin::net;
@@ -92,7 +93,7 @@ TEST(HttpGet, NobodyListening) {
 TEST(Submit, ValuesArriveExactlyAsTyped) {
   TestServer server;
   for (const std::string name : {"A&B #1+2 =x", "Zoë", "Bomb", "100% 'quoted'; DROP", "a?b/c"}) {
-    const std::string reply = httpGet(submitUrl(server.base(), 12343, name, "Köln, Am Ring 1"));
+    const std::string reply = httpGet(tresvin::flow::submitUrl(server.base(), 12343, name, "Köln, Am Ring 1"));
     EXPECT_EQ(reply, "3#k") << name;
     EXPECT_EQ(server.seen_[0], "12343");
     EXPECT_EQ(server.seen_[1], name);
@@ -101,13 +102,7 @@ TEST(Submit, ValuesArriveExactlyAsTyped) {
   }
 }
 
-TEST(Submit, Urls) {
-  EXPECT_EQ(resetUrl("http://h"), "http://h/Tresvin/reset.php");
-  EXPECT_EQ(submitUrl("http://h", 5, "a b", "unknow"),
-            "http://h/Tresvin/submit-score.php?score=5&name=a%20b&address=unknow");
-  EXPECT_EQ(rankingUrl("http://h", "abc"), "http://h/Tresvin/internet-score-ranking.php?mc=abc");
-  EXPECT_EQ(rankingUrl("http://h", ""), "http://h/Tresvin/internet-score-ranking.php?mc=");
-  EXPECT_EQ(rankingUrl("http://h"), "http://h/Tresvin/internet-score-ranking.php");
+TEST(Submit, PercentEncoding) {
   EXPECT_EQ(percentEncode("~a-Z_0.9"), "~a-Z_0.9");
   EXPECT_EQ(percentEncode("ë#&+"), "%C3%AB%23%26%2B");
 }
@@ -120,25 +115,6 @@ TEST(Submit, ServerBaseUrlFromTheEnvironment) {
   ::unsetenv("TRESVIN_SERVER_URL");
 }
 
-TEST(Submit, ReplyParsing) {
-  struct Case {
-    const char* reply;
-    bool ok;
-    const char* rank;
-    const char* key;
-  };
-  for (const Case& k : {Case{"17#abc", true, "17", "abc"}, Case{"17#", true, "17", ""},
-                        Case{"4#a#b", true, "4", "a#b"}, Case{"  9#f00\r\n", true, "9", "f00"},
-                        Case{"", false, "", ""}, Case{"17", false, "", ""}, Case{"#abc", false, "", ""},
-                        Case{"<html>error</html>#x", false, "", ""}, Case{"12345678901#x", false, "", ""}}) {
-    const auto r = parseSubmitReply(k.reply);
-    ASSERT_EQ(r.has_value(), k.ok) << k.reply;
-    if (r) {
-      EXPECT_EQ(r->rank, k.rank);
-      EXPECT_EQ(r->key, k.key);
-    }
-  }
-}
 
 // What the terminal hears of an answer other than 200: the status and the first line of the reason, without
 // control characters, at most 200 bytes of it; nothing for a 200 or when no answer came.

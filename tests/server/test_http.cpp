@@ -19,6 +19,7 @@
 
 #include "board/record.hpp"
 #include "harness.hpp"
+#include "flow/online_rules.hpp"
 #include "net/http_client.hpp"
 #include "random_player.hpp"
 #include "scores/best_scores.hpp"
@@ -393,18 +394,18 @@ TEST_P(ScoreServer, ResultsSurviveARestart) {
 TEST_P(ScoreServer, TheGamesOwnClientIsUnderstood) {
   auto& s = start();
   const std::string base = "http://127.0.0.1:" + std::to_string(s.port());
-  EXPECT_EQ(net::httpGet(net::resetUrl(base)), "");
+  EXPECT_EQ(net::httpGet(flow::resetUrl(base)), "");
   for (const std::string name : {"Tom & Jerry", "a+b", "#1 Zo\xC3\xAB", "100%", "Bomb"}) {
-    const auto reply = net::parseSubmitReply(net::httpGet(net::submitUrl(base, 1234560, name, "unknow")));
+    const auto reply = flow::parseSubmitReply(net::httpGet(flow::submitUrl(base, 1234560, name, "unknow")));
     ASSERT_TRUE(reply) << name;
-    const auto rows = table_rows(net::httpGet(net::rankingUrl(base, reply->key)));
+    const auto rows = table_rows(net::httpGet(flow::rankingUrl(base, reply->key)));
     const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
     ASSERT_NE(own, rows.end()) << name;
     EXPECT_EQ(own->cells[0], reply->rank);
     EXPECT_EQ(own->cells[1], name);
     EXPECT_EQ(own->cells[2], "1234560");
   }
-  EXPECT_EQ(table_rows(net::httpGet(net::rankingUrl(base))).size(), 6u);
+  EXPECT_EQ(table_rows(net::httpGet(flow::rankingUrl(base))).size(), 6u);
 }
 
 // The game's address box takes 255 characters: the server stores all of them and its page cuts them for
@@ -413,18 +414,18 @@ TEST_P(ScoreServer, TakesTheLongestAddressTheGameSends) {
   auto& s = start();
   const std::string base = "http://127.0.0.1:" + std::to_string(s.port());
   const std::string longest = std::string(250, 'a') + "\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB";
-  const auto reply = net::parseSubmitReply(net::httpGet(net::submitUrl(base, 1234560, "Ann", longest)));
+  const auto reply = flow::parseSubmitReply(net::httpGet(flow::submitUrl(base, 1234560, "Ann", longest)));
   ASSERT_TRUE(reply);
-  const auto rows = table_rows(net::httpGet(net::rankingUrl(base, reply->key)));
+  const auto rows = table_rows(net::httpGet(flow::rankingUrl(base, reply->key)));
   const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.cls == "own"; });
   ASSERT_NE(own, rows.end());
   EXPECT_EQ(own->titles[4], longest);
   EXPECT_TRUE(own->cells[4].ends_with("\u2026"));
   EXPECT_LT(own->cells[4].size(), 40u);
 
-  const net::HttpReply refused = net::httpFetch(net::submitUrl(base, 1234560, "Ann", longest + "b"));
+  const net::HttpReply refused = net::httpFetch(flow::submitUrl(base, 1234560, "Ann", longest + "b"));
   EXPECT_EQ(refused.status, 400);
-  EXPECT_EQ(net::httpGet(net::submitUrl(base, 1234560, "Ann", longest + "b")), "");
+  EXPECT_EQ(net::httpGet(flow::submitUrl(base, 1234560, "Ann", longest + "b")), "");
   EXPECT_EQ(net::refusalNote(refused), "Tresvin: the score server answered 400: address must be up to 255 characters");
   EXPECT_EQ(ranking(s).size(), 2u);
 }

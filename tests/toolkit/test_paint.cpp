@@ -8,6 +8,7 @@
 
 #include "headless.hpp"
 #include "toolkit/detail/fonts.hpp"
+#include "toolkit/sdl_canvas.hpp"
 
 namespace {
 
@@ -335,22 +336,18 @@ TEST_F(Paint, BackdropCoversTheScreenInBlack) {
 TEST_F(Paint, CustomDrawGetsItsPlaceEveryRepaint) {
   tk::CustomDraw video(*form, 100, 50, 64, 48);
   int draws = 0;
-  SDL_Rect where{};
-  video.onDraw = [&](SDL_Renderer* r, const SDL_Rect& w) {
+  tk::Rect where{};
+  video.onDraw = [&](tk::Canvas& canvas) {
     ++draws;
-    where = w;
-    SDL_SetRenderDrawColor(r, 9, 99, 199, 255);
-    SDL_RenderFillRect(r, &w);
+    where = canvas.where();
+    canvas.fill(canvas.where(), tk::RGB(9, 99, 199));
   };
   app->processPending();
   EXPECT_EQ(draws, 1);
-  EXPECT_EQ(where.x, 100);
-  EXPECT_EQ(where.y, 50);
-  EXPECT_EQ(where.w, 64);
-  EXPECT_EQ(where.h, 48);
+  EXPECT_EQ(where, (tk::Rect{100, 50, 64, 48}));
   EXPECT_EQ(form->snapshot().at(163, 97), tk::RGB(9, 99, 199));
   EXPECT_EQ(form->snapshot().at(164, 97), tk::RGB(224, 224, 224));
-  EXPECT_NE(video.renderer(), nullptr);
+  EXPECT_NE(tk::sdlRenderer(video), nullptr);
   app->post([&] { video.invalidate(); });  // a new frame, announced from the decoder
   app->processPending();
   EXPECT_EQ(draws, 2);

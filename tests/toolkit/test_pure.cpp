@@ -139,9 +139,11 @@ TEST(PromptLines, BreaksAndWrapping) {
 }
 
 TEST(Fonts, FacesSizesAndFiles) {
-  EXPECT_EQ(tk::detail::substituteFace("Tahoma"), "DejaVu Sans");
-  EXPECT_EQ(tk::detail::substituteFace("Arial"), "Liberation Sans");
-  EXPECT_EQ(tk::detail::substituteFace("Courier New"), "Liberation Mono");
+  // One table of stand-ins serves the game's faces and the web view's families alike.
+  EXPECT_EQ(tk::detail::standInFamily("Tahoma"), "dejavu sans");
+  EXPECT_EQ(tk::detail::standInFamily("Arial"), "liberation sans");
+  EXPECT_EQ(tk::detail::standInFamily("Courier New"), "liberation mono");
+  EXPECT_EQ(tk::detail::standInFamily("Some Face"), "some face");
   EXPECT_EQ(tk::detail::pixelSize(9.75), 13);
   EXPECT_EQ(tk::detail::pixelSize(10.5), 14);
   EXPECT_EQ(tk::detail::pixelSize(18), 24);

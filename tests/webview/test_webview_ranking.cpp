@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "flow/online_rules.hpp"
 #include "net/webview.hpp"
 #include "net/webview_container.hpp"
 #include "net/webview_style.hpp"
@@ -80,7 +81,7 @@ TEST(RankingPageInTheView, TableDrawn) {
                  arrived.notify_all();
                },
                base);
-  view.navigate(rankingUrl(base));
+  view.navigate(tresvin::flow::rankingUrl(base));
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return woken; }));

@@ -103,6 +103,10 @@ Pixels readScreenFrame(const Window& window, int x, int y, int w, int h);
 void releaseGraphics(Element& element);
 // The picture (ARGB8888) enlarged by whole pixels, a new surface; nullptr when there is no memory for it.
 SDL_Surface* enlarged(SDL_Surface* picture, int scale);
+// A rectangle of one colour; with alpha below 255 blended over what is there.
+void fillRect(SDL_Renderer* renderer, const SDL_Rect& rect, Rgb color, Uint8 alpha = 255);
+// The whole-number scale the renderer draws at (the window's).
+int scaleOf(SDL_Renderer* renderer);
 // A text drawn once into the renderer's current target (dialogs, tool tips).
 void drawText(SDL_Renderer* renderer, const Font& font, std::string_view utf8, Rgb color, int x, int y);
 // The element's top-left corner in its window's logical pixels.
@@ -164,6 +168,8 @@ struct App::Impl {
   std::int64_t nextDue() const;
   void runScheduled(std::int64_t upTo);
   void paintDirty();
+  // The tool tip shown goes (its window is repainted without it).
+  void hideToolTip();
   void forget(Element* element);
   bool inModalScope(const Element* element) const;
   Element* validCapture();
