@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "toolkit/detail/fonts.hpp"
+#include "toolkit/detail/wm.hpp"
 #include "toolkit/detail/internal.hpp"
 
 // The App's set-up and tear-down, its clock and the work posted to it. The loop is in loop.cpp, the routing
@@ -35,6 +36,7 @@ App::App(AppOptions options) : impl_(std::make_unique<Impl>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     throw std::runtime_error(std::string("toolkit: SDL video: ") + SDL_GetError());
   }
+  detail::wm::surviveXErrors();
   if (TTF_WasInit() == 0) TTF_Init();
   SDL_StopTextInput();  // on only while a text box has the focus
   impl_->postType = SDL_RegisterEvents(1);

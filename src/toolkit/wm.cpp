@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 // clang-format on
 
+#include <cstdio>
 #include <cstring>
 
 namespace tresvin::toolkit::detail::wm {
@@ -25,6 +26,14 @@ X11Window x11(SDL_Window* window) {
 }
 
 // A client message to the root window, as the window-manager conventions ask for state and stacking requests.
+int reportXError(Display* display, XErrorEvent* error) {
+  char text[160] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "toolkit: X error \"%s\" (request %d.%d, resource 0x%lx); going on\n", text,
+               static_cast<int>(error->request_code), static_cast<int>(error->minor_code), error->resourceid);
+  return 0;
+}
+
 void tellWindowManager(const X11Window& w, const char* message, long a, long b, long c, long d) {
   XEvent e;
   std::memset(&e, 0, sizeof e);
@@ -80,6 +89,12 @@ void lower(SDL_Window* window) {
   XFlush(w.display);
 #else
   (void)window;
+#endif
+}
+
+void surviveXErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (managed()) XSetErrorHandler(reportXError);
 #endif
 }
 

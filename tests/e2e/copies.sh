@@ -82,6 +82,9 @@ answer() {
   xdotool click 1
   for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$second" 2>/dev/null && fail "$1: the second copy did not end when OK was clicked"
+  local rc=0
+  wait "$second" || rc=$?
+  [ "$rc" -eq 0 ] || fail "$1: the second copy failed (exit $rc)"
   kill -0 "$game" 2>/dev/null || fail "$1: the first copy ended with the second"
   return 0
 }

@@ -156,6 +156,29 @@ PointerLook pointerLook() {
   return shape;
 }
 
+// A request the X server refuses (here, an event sent to a window that no longer exists) is reported and the
+// game goes on; Xlib's own handler would end the program, and the player's game with it.
+TEST_F(RealWindow, AnXErrorDoesNotEndTheProgram) {
+  tk::Window form("Tresvin", 200, 100);
+  form.setVisible(true);
+  app_->runFor(100);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(form.sdlWindow(), &info), SDL_TRUE);
+  Display* d = info.info.x11.display;
+  ::Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(d, gone);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = gone;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  XSendEvent(d, gone, False, NoEventMask, &e);
+  XSync(d, False);  // the error arrives here
+  app_->runFor(100);
+  EXPECT_TRUE(form.visible());
+}
+
 TEST_F(RealWindow, AnEnlargedWindowShowsTheHandEnlarged) {
   app_.reset();
   app_ = std::make_unique<tk::App>(tk::AppOptions{.scale = 2});

@@ -20,4 +20,9 @@ void activate(SDL_Window* window);
 // Puts the window beneath the other windows of its layer.
 void lower(SDL_Window* window);
 
+// An error the X server reports (a window another program or the window manager has just destroyed, a request
+// it refuses) is written to standard error and the program goes on. Xlib's own handler, which SDL leaves in
+// place, would end the program there, and with it the player's game. Called after SDL's video is up.
+void surviveXErrors();
+
 }  // namespace tresvin::toolkit::detail::wm
