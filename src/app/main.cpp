@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "assets/embedded.hpp"
 #include "flow/form1.hpp"
 #include "media/audio_engine.hpp"
+#include "media/video_player.hpp"
 #include "net/http_client.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -60,18 +62,17 @@ tresvin::app::GameFolders programFolders() {
   return tresvin::app::gameFolders(exeDir, TRESVIN_INSTALLED_DATA, beside);
 }
 
-int proc1(int scale) {
-  if (tk::anotherCopyRunning("murrix")) {
-    sayAlreadyRunning(scale);
-    return 0;
-  }
+int proc1(int scale, std::unique_ptr<tresvin::media::VideoLibrariesAhead> videoLibraries) {
   tk::App app({.scale = scale});
   const tresvin::app::GameFolders folders = programFolders();
   const std::filesystem::path& dir = folders.data;
 
+  // The black backdrop is on the screen before the intro's file is opened: that waits for FFmpeg's
+  // libraries, which are still being loaded beside the start of the display.
   tresvin::app::Form2 form2(dir, &tresvin::media::AudioEngine::shared());
-  form2.Form_Load();
   form2.window().setVisible(true);
+  form2.Form_Load();
+  videoLibraries.reset();  // the open intro holds them now
   // The first frame of the intro reaches the screen before the game window is loaded behind it.
   for (int waited = 0; waited < 300 && form2.videoPlaying() && form2.framesShown() == 0; waited += 15) app.runFor(15);
   // The game window's pictures are decoded on a thread of their own, a little behind the intro's own threads,
@@ -116,11 +117,18 @@ int proc1(int scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool firstCopy = !tk::anotherCopyRunning("murrix");
+  std::unique_ptr<tresvin::media::VideoLibrariesAhead> videoLibraries;
+  if (firstCopy) videoLibraries = std::make_unique<tresvin::media::VideoLibrariesAhead>();
   // Large screens get the game enlarged by whole pixels; --scale N or TRESVIN_SCALE=N choose for the player.
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const tk::Size screen = tk::screenSize();
   const tresvin::app::ScaleChoice choice =
       tresvin::app::chooseScale(args, std::getenv("TRESVIN_SCALE"), screen.width, screen.height);
   if (!choice.warning.empty()) std::fprintf(stderr, "murrix: %s\n", choice.warning.c_str());
-  return proc1(choice.scale);
+  if (!firstCopy) {
+    sayAlreadyRunning(choice.scale);
+    return 0;
+  }
+  return proc1(choice.scale, std::move(videoLibraries));
 }

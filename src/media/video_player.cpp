@@ -173,6 +173,13 @@ class Ffmpeg {
 
 }  // namespace
 
+VideoLibrariesAhead::VideoLibrariesAhead()
+    : loaded_(std::async(std::launch::async, []() -> std::shared_ptr<const void> { return Ffmpeg::load(); })) {}
+
+VideoLibrariesAhead::~VideoLibrariesAhead() {
+  if (loaded_.valid()) loaded_.wait();
+}
+
 // The FFmpeg side: the file, the video decoder and, when there is one, the sound decoder.
 class VideoPlayer::Decoder {
  public:

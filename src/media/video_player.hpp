@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,20 @@ class Canvas;
 namespace tresvin::media {
 
 class AudioEngine;
+
+// FFmpeg's libraries loaded ahead, on a thread of their own, while the program goes on with other work (its
+// windows): a video opened meanwhile waits for that load rather than doing its own, and loading some eighty
+// libraries no longer holds up the first window. They stay loaded while this or an open video holds them.
+class VideoLibrariesAhead {
+ public:
+  VideoLibrariesAhead();
+  ~VideoLibrariesAhead();  // waits for the load, then lets go
+  VideoLibrariesAhead(const VideoLibrariesAhead&) = delete;
+  VideoLibrariesAhead& operator=(const VideoLibrariesAhead&) = delete;
+
+ private:
+  std::future<std::shared_ptr<const void>> loaded_;
+};
 
 class VideoPlayer {
  public:

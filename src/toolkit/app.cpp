@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "toolkit/detail/fonts.hpp"
 #include "toolkit/detail/wm.hpp"
@@ -20,8 +21,13 @@ namespace tresvin::toolkit {
 namespace {
 
 App* g_app = nullptr;
+bool g_videoKept = false;
 
 }  // namespace
+
+void detail::keepVideoForApp() { g_videoKept = true; }
+
+bool detail::takeKeptVideo() { return std::exchange(g_videoKept, false); }
 
 App::App(AppOptions options) : impl_(std::make_unique<Impl>()) {
   if (g_app != nullptr) throw std::logic_error("toolkit: only one App at a time");
@@ -36,6 +42,7 @@ App::App(AppOptions options) : impl_(std::make_unique<Impl>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     throw std::runtime_error(std::string("toolkit: SDL video: ") + SDL_GetError());
   }
+  if (detail::takeKeptVideo()) SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the App's own start above holds it now
   detail::wm::surviveXErrors();
   if (TTF_WasInit() == 0) TTF_Init();
   SDL_StopTextInput();  // on only while a text box has the focus

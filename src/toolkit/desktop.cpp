@@ -22,12 +22,14 @@
 namespace tresvin::toolkit {
 
 Size screenSize() {
-  bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+  const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
   if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
   SDL_DisplayMode mode;
   Size size;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) size = {mode.w, mode.h};
-  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The size is asked before the program's App exists: the display connection stays open for that App rather
+  // than being closed and opened again, which would cost the start as long again.
+  if (started) detail::keepVideoForApp();
   return size;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,25 @@ TEST_F(VideoTest, CloseLetsGoOfTheVideoAndDrawsNothingMore) {
   EXPECT_EQ(shownFrame(), -1);
   player.close();  // twice is harmless
   EXPECT_FALSE(player.isOpen());
+}
+
+// Loaded ahead while the program starts, the libraries serve a video opened before or after the load is done,
+// and are let go once neither the ahead-load nor the video holds them.
+TEST_F(VideoTest, LibrariesLoadedAheadServeTheVideoAndAreLetGoAfterIt) {
+  ASSERT_FALSE(libraryMapped("libavcodec.so") && VideoPlayer::kUnloadsLibraries);
+  auto ahead = std::make_unique<VideoLibrariesAhead>();
+  ASSERT_TRUE(player.open(video));  // may wait for the load
+  ahead.reset();
+  EXPECT_TRUE(libraryMapped("libavcodec.so"));
+  player.play(0);
+  player.update(45, true);
+  EXPECT_EQ(shownFrame(), 1);
+  player.close();
+  EXPECT_EQ(libraryMapped("libavcodec.so"), !VideoPlayer::kUnloadsLibraries);
+
+  ahead = std::make_unique<VideoLibrariesAhead>();
+  ahead.reset();  // loaded and let go with nothing open
+  EXPECT_EQ(libraryMapped("libavcodec.so"), !VideoPlayer::kUnloadsLibraries);
 }
 
 TEST_F(VideoTest, MissingOrDamagedFilesPlayNothingAndNeverEnd) {

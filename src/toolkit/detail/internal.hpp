@@ -92,6 +92,11 @@ struct Window::Impl {
 
 namespace detail {
 
+// SDL's video was started without an App (the screen's size was asked first): the next App takes it over
+// instead of starting it again. takeKeptVideo tells whether there was one to take and clears it.
+void keepVideoForApp();
+bool takeKeptVideo();
+
 // Drawing of a window's element tree into its frame, and presenting the frame.
 void paint(Window& window);
 void present(Window& window);
