@@ -10,7 +10,9 @@
 #   picture    ms to the first non-black picture in the middle of that window (polled by bench/xprobe)
 #   intro gap  the game only: the longest time a cross through the middle of the screen (the intro) held one
 #              picture in the 2.5 s after its first picture, while the game window is being built behind it (a
-#              small spot alone misses frames: the intro's middle holds still over some pairs of frames)
+#              small spot alone misses frames: the intro's middle holds still over some pairs of frames); and
+#              the same less the times the whole machine stood still (a shared virtual machine does, for 20 to
+#              250 ms now and then: bench/xprobe.c tells how it sees them; needs root for a real-time thread)
 #   RSS, PSS   MiB on the title, SETTLE seconds after the start (the intro skipped after 3.5 s), and with music
 #   CPU        % of one core over 10 s (all threads): on the title without music, with music, and in a game
 #              with the music switched off and no sound playing
@@ -85,7 +87,12 @@ start() {  # name watch_ms program
   pid=$(awk '/^pid/ { print $2 }' "$work/probe")
   record "$1" window "$(awk '/^window/ { print $2 }' "$work/probe")"
   record "$1" picture "$(awk '/^picture/ { print $2 }' "$work/probe")"
-  if [ "$2" -gt 0 ]; then record "$1" gap "$(awk '/^gap/ { print $2 }' "$work/probe")"; fi
+  if [ "$2" -gt 0 ]; then
+    record "$1" gap "$(awk '/^gap / { print $2 }' "$work/probe")"
+    local own
+    own=$(awk '/^gap_less_stops/ { print $2 }' "$work/probe")
+    [ "$own" != "-1.0" ] && record "$1" gap_own "$own"
+  fi
 }
 stop() {
   kill "$pid" 2>/dev/null || true
@@ -215,6 +222,7 @@ echo "|---|---|---|---|"
 row "exec → first window mapped, ms" window
 row "exec → first picture in the middle, ms" picture
 row "longest gap between intro frames, ms" gap
+row "the same, less the machine's own stops, ms" gap_own
 row "RSS on the title, MiB" rss_title
 row "PSS on the title, MiB" pss_title
 row "RssAnon on the title, MiB" anon_title

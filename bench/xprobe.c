@@ -8,6 +8,12 @@
  *     longest time the middle of it went without changing during WATCH_MS from that picture ("gap", with the
  *     number of changes seen and when, in ms from the exec, that longest stretch began). The program keeps
  *     running. With XPROBE_CHANGES set, the time of every change goes to stderr.
+ *     Shared virtual machines stand still now and then, every program on them at once, for 20 to 250 ms (seen
+ *     here about twice a second, with idle processors and nothing in the steal time). A watch thread of real-time
+ *     priority, which no program of the machine can keep from running, sleeps 1 ms at a time and notes each
+ *     longer stop; "gap_less_stops" is the longest stretch less the stops within it: what the program itself
+ *     held the picture for ("-1" when the watch thread could not get real-time priority, which needs root or
+ *     CAP_SYS_NICE).
  *     Changes are looked for along a cross through the middle (a 640-pixel row band and a 480-pixel column band,
  *     4 pixels thick): a small spot alone misses frames of a video that only change elsewhere, and a stretch of
  *     two such frames would pass for a stall.
@@ -19,6 +25,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,6 +46,51 @@ static double nowMs(void) {
 static void sleepMs(double ms) {
   struct timespec t = {(time_t)(ms / 1e3), (long)((ms - (time_t)(ms / 1e3) * 1e3) * 1e6)};
   nanosleep(&t, NULL);
+}
+
+/* The machine's stops, as seen by the watch thread: [from, to) in ms of the monotonic clock. */
+enum { kMaxStops = 4096 };
+static struct {
+  pthread_mutex_t lock;
+  double from[kMaxStops], to[kMaxStops];
+  int count;
+  int watching;  /* 1 with real-time priority, -1 without */
+} g_stops = {PTHREAD_MUTEX_INITIALIZER, {0}, {0}, 0, 0};
+
+static void* watchStops(void* unused) {
+  (void)unused;
+  struct sched_param p = {.sched_priority = 1};
+  g_stops.watching = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0 ? 1 : -1;
+  if (g_stops.watching < 0) return NULL;
+  double last = nowMs();
+  for (;;) {
+    sleepMs(1);
+    const double t = nowMs();
+    if (t - last > 6) {  /* a 1 ms sleep that took over 6 ms: the machine stood still */
+      pthread_mutex_lock(&g_stops.lock);
+      if (g_stops.count < kMaxStops) {
+        g_stops.from[g_stops.count] = last + 1;
+        g_stops.to[g_stops.count] = t;
+        ++g_stops.count;
+      }
+      pthread_mutex_unlock(&g_stops.lock);
+    }
+    last = t;
+  }
+  return NULL;
+}
+
+/* How long the machine stood still within [from, to). */
+static double stoppedWithin(double from, double to) {
+  double sum = 0;
+  pthread_mutex_lock(&g_stops.lock);
+  for (int i = 0; i < g_stops.count; ++i) {
+    const double a = g_stops.from[i] > from ? g_stops.from[i] : from;
+    const double b = g_stops.to[i] < to ? g_stops.to[i] : to;
+    if (b > a) sum += b - a;
+  }
+  pthread_mutex_unlock(&g_stops.lock);
+  return sum;
 }
 
 /* The pixels of a rectangle of the root window: their sum of brightness (0..1 on average) and a hash. */
@@ -95,6 +148,8 @@ static int start(int argc, char** argv) {
     XEvent e;
     XNextEvent(d, &e);
   }
+  pthread_t watch;
+  if (pthread_create(&watch, NULL, watchStops, NULL) != 0) g_stops.watching = -1;
   /* The exec is timed from the moment the child exists; a pipe tells when exec has replaced it. */
   const double t0 = nowMs();
   pid_t pid = fork();
@@ -137,7 +192,7 @@ static int start(int argc, char** argv) {
   /* From the map on: the first non-black picture, then every change of the middle for WATCH_MS. The watch
    * starts at the picture, not at the map: the black of a window mapped over the root's pattern, then the black
    * first frame of a video that fades in, are no frames of the intro to measure gaps between. */
-  double pictureMs = -1, lastChange = -1, longest = 0, longestAt = 0;
+  double pictureMs = -1, lastChange = -1, longest = 0, longestAt = 0, longestLessStops = 0;
   int changes = 0;
   Spot last = {0, 0, 0};
   while (nowMs() - t0 < 20000) {
@@ -162,6 +217,8 @@ static int start(int argc, char** argv) {
         longest = t - lastChange;
         longestAt = lastChange - t0;
       }
+      const double own = t - lastChange - stoppedWithin(lastChange, t);
+      if (own > longestLessStops) longestLessStops = own;
       if (getenv("XPROBE_CHANGES") != NULL) fprintf(stderr, "change %.1f\n", t - t0);
       lastChange = t;
       last = s;
@@ -172,11 +229,15 @@ static int start(int argc, char** argv) {
   }
   if (pictureMs < 0) printf("picture -1\n");
   if (watchMs <= 0 || pictureMs < 0) return 0;
-  if (nowMs() - lastChange > longest) {
-    longest = nowMs() - lastChange;
+  const double end = nowMs();
+  if (end - lastChange > longest) {
+    longest = end - lastChange;
     longestAt = lastChange - t0;
   }
+  const double own = end - lastChange - stoppedWithin(lastChange, end);
+  if (own > longestLessStops) longestLessStops = own;
   printf("gap %.1f %d %.0f\n", longest, changes, longestAt);
+  printf("gap_less_stops %.1f\n", g_stops.watching > 0 ? longestLessStops : -1.0);
   return 0;
 }
 

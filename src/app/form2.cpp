@@ -1,9 +1,18 @@
 #include "app/form2.hpp"
 
+#include <algorithm>
+
 #include "app/intro_rules.hpp"
 #include "flow/sounds.hpp"
 
 namespace tresvin::app {
+
+namespace {
+
+// The longest wait between two looks at the video: a frame period of the slowest video we show.
+constexpr std::int64_t kFrameTickMaxMs = 40;
+
+}  // namespace
 
 Form2::Form2(std::filesystem::path programDir, media::AudioEngine* engine)
     : window_(toolkit::Window::Backdrop{}),
@@ -52,6 +61,12 @@ void Form2::frameTick() {
       break;
     case media::VideoPlayer::Tick::Same:
       break;
+  }
+  // The next tick comes when the next frame is due rather than on the timer's own beat, which would show
+  // frames up to a tick late and the intro unevenly.
+  const std::int64_t due = player_.nextFrameDue();
+  if (due >= 0 && frameTimer_.enabled()) {
+    frameTimer_.setInterval(static_cast<int>(std::clamp<std::int64_t>(due - app.now(), 1, kFrameTickMaxMs)));
   }
 }
 

@@ -62,8 +62,10 @@ tresvin::app::GameFolders programFolders() {
   return tresvin::app::gameFolders(exeDir, TRESVIN_INSTALLED_DATA, beside);
 }
 
-int proc1(int scale, std::unique_ptr<tresvin::media::VideoLibrariesAhead> videoLibraries) {
+int proc1(int scale) {
   tk::App app({.scale = scale});
+  // Started after the display: both load libraries, and the system's loader lets one load at a time.
+  auto videoLibraries = std::make_unique<tresvin::media::VideoLibrariesAhead>();
   const tresvin::app::GameFolders folders = programFolders();
   const std::filesystem::path& dir = folders.data;
 
@@ -118,8 +120,6 @@ int proc1(int scale, std::unique_ptr<tresvin::media::VideoLibrariesAhead> videoL
 
 int main(int argc, char** argv) {
   const bool firstCopy = !tk::anotherCopyRunning("murrix");
-  std::unique_ptr<tresvin::media::VideoLibrariesAhead> videoLibraries;
-  if (firstCopy) videoLibraries = std::make_unique<tresvin::media::VideoLibrariesAhead>();
   // Large screens get the game enlarged by whole pixels; --scale N or TRESVIN_SCALE=N choose for the player.
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const tk::Size screen = tk::screenSize();
@@ -130,5 +130,5 @@ int main(int argc, char** argv) {
     sayAlreadyRunning(choice.scale);
     return 0;
   }
-  return proc1(choice.scale, std::move(videoLibraries));
+  return proc1(choice.scale);
 }

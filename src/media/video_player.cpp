@@ -511,6 +511,13 @@ VideoPlayer::Tick VideoPlayer::update(std::int64_t nowMs, bool waitForFrames) {
   return taken ? Tick::NewFrame : Tick::Same;
 }
 
+std::int64_t VideoPlayer::nextFrameDue() {
+  if (!playing_ || ended_) return -1;
+  std::lock_guard lock(mutex_);
+  if (!queue_.empty()) return startMs_ + queue_.front().ptsMs;
+  return startMs_ + (framesShown_ > 0 ? current_.ptsMs + current_.durationMs : 0);
+}
+
 void VideoPlayer::draw(SDL_Renderer* renderer, const SDL_Rect& where) {
   if (currentSerial_ == 0 || current_.planes.empty() || width_ == 0) return;
   if (texture_ != nullptr && textureOwner_ != renderer) releaseTexture();

@@ -78,6 +78,9 @@ class VideoPlayer {
   // waitForFrames (a virtual clock, which can run ahead of any decoder) it waits until every frame due by
   // nowMs is decoded, so no frame is ever skipped; otherwise late frames are skipped.
   Tick update(std::int64_t nowMs, bool waitForFrames = false);
+  // When, on the caller's clock, the next frame falls due: the oldest decoded one's time, else the end of the
+  // current one. -1 when nothing is playing.
+  std::int64_t nextFrameDue();
   // How many frames have been taken since play.
   int framesShown() const { return framesShown_; }
 
