@@ -17,8 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME tresvin)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
-# Read at run time, not linked: the fonts of the lettering and the soundfont of the music; and FFmpeg's
-# libraries, which the intro loads while it plays (dlopen), so dpkg-shlibdeps does not see them.
+# Read at run time, not linked: the fonts of the lettering and the soundfont of the music; FFmpeg's
+# libraries, which the intro loads while it plays, and libcurl, loaded at the first request to the score
+# server (dlopen, by soname), so dpkg-shlibdeps does not see them.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PACKAGE_FFMPEG REQUIRED libavformat libavcodec libswscale libswresample libavutil)
 set(TRESVIN_FFMPEG_DEPENDS "")
@@ -27,7 +28,7 @@ foreach(lib libavformat libavcodec libswscale libswresample libavutil)
   string(APPEND TRESVIN_FFMPEG_DEPENDS ", ${lib}${major}")
 endforeach()
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
-    "fonts-dejavu-core, fonts-liberation, timgm6mb-soundfont${TRESVIN_FFMPEG_DEPENDS}")
+    "fonts-dejavu-core, fonts-liberation, timgm6mb-soundfont, libcurl4${TRESVIN_FFMPEG_DEPENDS}")
 # The desktop opens the help file and the web site through xdg-open; xchm shows the help file.
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "xdg-utils, xchm")
 set(CPACK_DEBIAN_GAME_DESCRIPTION "puzzle game of face-bubbles and bombs

@@ -24,10 +24,10 @@ info=$(dpkg-deb --info "$game")
 echo "$info" | grep -q '^ Package: tresvin$' || fail "the game package is not called tresvin"
 [ "$(field "$game" Section)" = games ] || fail "the game package is not in games"
 [ "$(field "$server" Section)" = net ] || fail "the server package is not in net"
-# Libraries found by dpkg-shlibdeps; FFmpeg's, which the intro opens at run time by their soname's major
-# version; and the files read at run time.
+# Libraries found by dpkg-shlibdeps; FFmpeg's and libcurl, which the game opens at run time by their soname's
+# major version; and the files read at run time.
 depends=$(field "$game" Depends)
-for dep in 'libsdl2-2.0-0 (>=' 'libfluidsynth3 (>=' 'libcurl4 (>=' 'libc6 (>=' \
+for dep in 'libsdl2-2.0-0 (>=' 'libfluidsynth3 (>=' libcurl4 'libc6 (>=' \
            libavformat59 libavcodec59 libswscale6 libswresample4 libavutil57 \
            fonts-dejavu-core fonts-liberation timgm6mb-soundfont; do
   [[ $depends == *"$dep"* ]] || fail "the game does not depend on $dep: $depends"

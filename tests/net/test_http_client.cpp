@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "flow/online_rules.hpp"
@@ -55,6 +57,23 @@ class TestServer {
   std::thread thread_;
 };
 }  // namespace
+
+bool curlMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libcurl") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// libcurl and what it brings stay out of the game's start and memory until it talks to the server.
+TEST(HttpGet, LibcurlIsLoadedAtTheFirstRequest) {
+  EXPECT_FALSE(curlMapped());
+  TestServer server;
+  EXPECT_EQ(httpGet(server.base() + "/ok"), "17#abc");
+  EXPECT_TRUE(curlMapped());
+}
 
 TEST(HttpGet, BodyOnlyForA200WithinLimits) {
   TestServer server;
