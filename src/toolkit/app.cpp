@@ -39,11 +39,11 @@ App::App(AppOptions options) : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  detail::wm::surviveXErrors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     throw std::runtime_error(std::string("toolkit: SDL video: ") + SDL_GetError());
   }
   if (detail::takeKeptVideo()) SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the App's own start above holds it now
-  detail::wm::surviveXErrors();
   if (TTF_WasInit() == 0) TTF_Init();
   SDL_StopTextInput();  // on only while a text box has the focus
   impl_->postType = SDL_RegisterEvents(1);

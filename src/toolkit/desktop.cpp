@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "toolkit/detail/internal.hpp"
+#include "toolkit/detail/wm.hpp"
 
 namespace tresvin::toolkit {
 
 Size screenSize() {
   const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+  if (started) detail::wm::surviveXErrors();
   if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
   SDL_DisplayMode mode;
   Size size;

@@ -94,7 +94,7 @@ void lower(SDL_Window* window) {
 
 void surviveXErrors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (managed()) XSetErrorHandler(reportXError);
+  XSetErrorHandler(reportXError);
 #endif
 }
 

@@ -179,6 +179,31 @@ TEST_F(RealWindow, AnXErrorDoesNotEndTheProgram) {
   EXPECT_TRUE(form.visible());
 }
 
+// The same error still on its way when the App ends: SDL closes its connection to the X server then, and the
+// error arrives there, with whichever handler SDL puts back (a second copy once ended so, with status 1).
+TEST_F(RealWindow, AnXErrorOnItsWayWhenTheAppEndsDoesNotEndTheProgram) {
+  Display* d = nullptr;
+  {
+    tk::Window form("Tresvin", 200, 100);
+    form.setVisible(true);
+    app_->runFor(100);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(form.sdlWindow(), &info), SDL_TRUE);
+    d = info.info.x11.display;
+  }
+  ::Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(d, gone);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = gone;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  XSendEvent(d, gone, False, NoEventMask, &e);  // no answer awaited: the error is still on its way
+  app_.reset();                                 // SDL's video ends and its connection closes
+  EXPECT_FALSE(tk::App::exists());
+}
+
 TEST_F(RealWindow, AnEnlargedWindowShowsTheHandEnlarged) {
   app_.reset();
   app_ = std::make_unique<tk::App>(tk::AppOptions{.scale = 2});

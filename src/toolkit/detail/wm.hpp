@@ -21,8 +21,10 @@ void activate(SDL_Window* window);
 void lower(SDL_Window* window);
 
 // An error the X server reports (a window another program or the window manager has just destroyed, a request
-// it refuses) is written to standard error and the program goes on. Xlib's own handler, which SDL leaves in
-// place, would end the program there, and with it the player's game. Called after SDL's video is up.
+// it refuses) is written to standard error and the program goes on. Xlib's own handler would end the program
+// there, and with it the player's game. Called before SDL's video starts: SDL keeps the handler it finds and
+// puts it back when its video ends, just before it closes its connections, where an error still on its way
+// (a wake-up SDL sent to a window destroyed meanwhile) would otherwise meet Xlib's handler.
 void surviveXErrors();
 
 }  // namespace tresvin::toolkit::detail::wm
