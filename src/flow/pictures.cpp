@@ -18,7 +18,7 @@ std::map<std::string, toolkit::Picture, std::less<>> Form1::decodePictures() {
   }
   for (const Holder& h : holders()) later.emplace(h.picture);
   std::map<std::string, toolkit::Picture, std::less<>> pictures;
-  for (const std::string& name : now) pictures.emplace(name, toolkit::Picture::fromPng(assets::picture(name)));
+  for (const std::string& name : now) pictures.emplace(name, toolkit::Picture::fromPngKept(assets::picture(name)));
   for (const std::string& name : later) pictures.emplace(name, toolkit::Picture::fromPngWhenUsed(assets::picture(name)));
   return pictures;
 }

@@ -46,6 +46,8 @@ SDL_Texture* Window::Impl::texture(SDL_Renderer* renderer, const Picture& pictur
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // never blurred
   SDL_SetTextureBlendMode(t, data->opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   textures[data] = Cached{picture.shared(), t};
+  // The texture is the window's own copy: the decoded pixels would be a second one for the rest of the run.
+  data->releasePixels();
   return t;
 }
 

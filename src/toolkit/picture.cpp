@@ -53,7 +53,7 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 
 }  // namespace
 
-Picture::Data::Data(SDL_Surface* s) : w(s->w), h(s->h), surface_(s), opaque_(allOpaque(s)) {}
+Picture::Data::Data(SDL_Surface* s) : w(s->w), h(s->h), surface_(s), opaque_(allOpaque(s)), opacityKnown_(true) {}
 
 Picture::Data::Data(std::span<const unsigned char> png, int width, int height) : w(width), h(height), png_(png) {}
 
@@ -69,13 +69,20 @@ SDL_Surface* Picture::Data::surface() const {
     if (s == nullptr) throw std::bad_alloc();
     surface_ = s;
     opaque_ = allOpaque(s);
+    opacityKnown_ = true;
   }
   return surface_;
 }
 
 bool Picture::Data::opaque() const {
-  surface();
+  if (!opacityKnown_) surface();
   return opaque_;
+}
+
+void Picture::Data::releasePixels() const {
+  if (png_.empty() || surface_ == nullptr) return;
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
 }
 
 bool Pixels::savePng(const std::string& path) const {
@@ -108,6 +115,14 @@ Picture Picture::fromPngWhenUsed(std::span<const unsigned char> bytes) {
   if (w == 0 || h == 0 || w > kLargest || h > kLargest) return fromPng(bytes);
   return Picture(std::make_shared<const Data>(bytes, static_cast<int>(w), static_cast<int>(h)));
 }
+
+Picture Picture::fromPngKept(std::span<const unsigned char> bytes) {
+  Picture p = fromPngWhenUsed(bytes);
+  if (p.data_ != nullptr) p.data_->surface();
+  return p;
+}
+
+bool Picture::holdsPixels() const { return data_ != nullptr && data_->holdsPixels(); }
 
 Picture Picture::fromFile(const std::string& path) {
   SDL_Surface* s = toArgb(IMG_Load(path.c_str()));

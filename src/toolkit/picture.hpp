@@ -49,6 +49,10 @@ class Picture {
   // read, on the thread that draws: a picture nobody shows takes no memory for its pixels. Its size comes from
   // the PNG header; bytes that are no PNG are decoded at once (and make an empty picture, as above).
   static Picture fromPngWhenUsed(std::span<const unsigned char> bytes);
+  // The same decoded at once, on the calling thread (a worker can make a window's pictures ready).
+  // Both kinds let go of their decoded pixels once a window has its own copy of them for drawing, and decode
+  // them again from the bytes when they are needed once more (another window, pixels()).
+  static Picture fromPngKept(std::span<const unsigned char> bytes);
   // From a file. Empty when it cannot be read.
   static Picture fromFile(const std::string& path);
   // From pixels (0xAARRGGBB). Empty for an empty block.
@@ -59,6 +63,8 @@ class Picture {
   bool empty() const { return data_ == nullptr; }
   explicit operator bool() const { return data_ != nullptr; }
   Pixels pixels() const;
+  // Whether its decoded pixels are in memory now.
+  bool holdsPixels() const;
 
   friend bool operator==(const Picture& a, const Picture& b) { return a.data_ == b.data_; }
 

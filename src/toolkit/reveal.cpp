@@ -52,15 +52,17 @@ void revealPanel(PictureBox& target, const Picture& picture, int outerStep, int 
   wi.revealTexture = texture;
   wi.revealTarget = &target;
 
-  // At a scale the picture is enlarged once; each row copy is then `scale` plain row copies.
-  SDL_Surface* big = scale > 1 ? detail::enlarged(picture.data()->surface(), scale) : nullptr;
-  if (scale > 1 && big == nullptr) {
+  // At a scale the picture is enlarged once; each row copy is then `scale` plain row copies. The rows are read
+  // from a copy of the reveal's own: a frame drawn meanwhile may let go of the picture's decoded pixels.
+  SDL_Surface* big = scale > 1 ? detail::enlarged(picture.data()->surface(), scale)
+                               : SDL_DuplicateSurface(picture.data()->surface());
+  if (big == nullptr) {
     wi.revealTarget = nullptr;
     wi.revealTexture = nullptr;
     SDL_DestroyTexture(texture);
     return;
   }
-  const SDL_Surface* source = big != nullptr ? big : picture.data()->surface();
+  const SDL_Surface* source = big;
   const std::size_t rowBytes = static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(scale) * 4;
   auto copyRow = [&](const RowCopy& c) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(source->pixels) +

@@ -285,7 +285,8 @@ TEST_F(Paint, PicturesFromPngBytesAndFilesShareByIdentity) {
 }
 
 // A picture decoded when first used: its size is known at once, and it draws and reads as the same picture
-// decoded at once. Bytes with a PNG header of the right kind but a damaged body show nothing of that size.
+// decoded at once. Pictures kept as PNG bytes let go of their decoded pixels once drawn, and read the same
+// afterwards. Bytes with a PNG header of the right kind but a damaged body show nothing of that size.
 TEST_F(Paint, PicturesFromPngWhenUsedDrawAsThoseDecodedAtOnce) {
   tk::Picture original = rows(30, 20);
   std::string path = ::testing::TempDir() + "toolkit_rows_later.png";
@@ -298,17 +299,30 @@ TEST_F(Paint, PicturesFromPngWhenUsedDrawAsThoseDecodedAtOnce) {
   ASSERT_FALSE(later.empty());
   EXPECT_EQ(later.width(), 30);
   EXPECT_EQ(later.height(), 20);
+  EXPECT_FALSE(later.holdsPixels());
+  const tk::Picture kept = tk::Picture::fromPngKept(bytes);
+  EXPECT_TRUE(kept.holdsPixels());
+  const tk::Picture plain = tk::Picture::fromPng(bytes);
   form->setBackColor(tk::RGB(9, 9, 9));
   tk::PictureBox now(*form, 0, 0, 30, 20);
-  now.setPicture(tk::Picture::fromPng(bytes));
+  now.setPicture(plain);
   tk::PictureBox box(*form, 40, 0, 30, 20);
   box.setPicture(later);
+  tk::PictureBox keptBox(*form, 80, 0, 30, 20);
+  keptBox.setPicture(kept);
   tk::App::current().processPending();
   const tk::Pixels shown = form->snapshot();
   for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 30; ++x) ASSERT_EQ(shown.raw(40 + x, y), shown.raw(x, y)) << x << "," << y;
+    for (int x = 0; x < 30; ++x) {
+      ASSERT_EQ(shown.raw(40 + x, y), shown.raw(x, y)) << x << "," << y;
+      ASSERT_EQ(shown.raw(80 + x, y), shown.raw(x, y)) << x << "," << y;
+    }
   }
+  EXPECT_FALSE(later.holdsPixels());
+  EXPECT_FALSE(kept.holdsPixels());
+  EXPECT_TRUE(plain.holdsPixels()) << "no bytes to decode it again from";
   EXPECT_EQ(later.pixels().argb, original.pixels().argb);
+  EXPECT_EQ(kept.pixels().argb, original.pixels().argb);
 
   std::vector<unsigned char> damaged(bytes.begin(), bytes.begin() + 40);
   tk::Picture broken = tk::Picture::fromPngWhenUsed(damaged);

@@ -29,6 +29,10 @@ struct Picture::Data {
 
   SDL_Surface* surface() const;  // ARGB8888
   bool opaque() const;           // no pixel lets anything behind it show: copied without blending
+  // Frees the decoded pixels when the PNG bytes are there to decode them again; the pointer surface() gave
+  // is then dangling. For a window that has made its own copy of them for drawing.
+  void releasePixels() const;
+  bool holdsPixels() const { return surface_ != nullptr; }
   const int w;
   const int h;
 
@@ -36,6 +40,7 @@ struct Picture::Data {
   std::span<const unsigned char> png_;
   mutable SDL_Surface* surface_ = nullptr;
   mutable bool opaque_ = true;
+  mutable bool opacityKnown_ = false;
 };
 
 struct Label::Cache {
