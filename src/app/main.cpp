@@ -70,7 +70,7 @@ int proc1(int scale) {
   const std::filesystem::path& dir = folders.data;
 
   // The black backdrop is on the screen before the intro's file is opened: that waits for FFmpeg's
-  // libraries, which are still being loaded beside the start of the display.
+  // libraries, which are being loaded meanwhile on a thread of their own.
   tresvin::app::Form2 form2(dir, &tresvin::media::AudioEngine::shared());
   form2.window().setVisible(true);
   form2.Form_Load();

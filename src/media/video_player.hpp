@@ -27,7 +27,7 @@ namespace tresvin::media {
 class AudioEngine;
 
 // FFmpeg's libraries loaded ahead, on a thread of their own, while the program goes on with other work (its
-// windows): a video opened meanwhile waits for that load rather than doing its own, and loading some eighty
+// windows): a video opened meanwhile waits for that load rather than doing its own, and loading over a hundred
 // libraries no longer holds up the first window. They stay loaded while this or an open video holds them.
 class VideoLibrariesAhead {
  public:
