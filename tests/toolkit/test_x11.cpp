@@ -125,6 +125,25 @@ class RealWindow : public ::testing::Test {
     return SDL_GetWindowWMInfo(w.sdlWindow(), &info) == SDL_TRUE ? info.info.x11.window : 0;
   }
 
+  // SDL's connection to the X server, which the window lives on.
+  static Display* connection(tk::Window& w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(w.sdlWindow(), &info) == SDL_TRUE ? info.info.x11.display : nullptr;
+  }
+
+  // A request the X server refuses: an event sent to a window that no longer exists. Not waited for.
+  static void sendToAWindowThatIsGone(Display* d) {
+    ::Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = gone;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    XSendEvent(d, gone, False, NoEventMask, &e);
+  }
+
   static tk::Pixels screenshot() {
     std::string path = ::testing::TempDir() + "x11-shot-" + std::to_string(getpid()) + ".png";
     if (run({"import", "-silent", "-window", "root", path}) != 0) return {};
@@ -162,18 +181,9 @@ TEST_F(RealWindow, AnXErrorDoesNotEndTheProgram) {
   tk::Window form("Tresvin", 200, 100);
   form.setVisible(true);
   app_->runFor(100);
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  ASSERT_EQ(SDL_GetWindowWMInfo(form.sdlWindow(), &info), SDL_TRUE);
-  Display* d = info.info.x11.display;
-  ::Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-  XDestroyWindow(d, gone);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = gone;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  XSendEvent(d, gone, False, NoEventMask, &e);
+  Display* d = connection(form);
+  ASSERT_NE(d, nullptr);
+  sendToAWindowThatIsGone(d);
   XSync(d, False);  // the error arrives here
   app_->runFor(100);
   EXPECT_TRUE(form.visible());
@@ -187,20 +197,11 @@ TEST_F(RealWindow, AnXErrorOnItsWayWhenTheAppEndsDoesNotEndTheProgram) {
     tk::Window form("Tresvin", 200, 100);
     form.setVisible(true);
     app_->runFor(100);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(form.sdlWindow(), &info), SDL_TRUE);
-    d = info.info.x11.display;
+    d = connection(form);
   }
-  ::Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-  XDestroyWindow(d, gone);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = gone;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  XSendEvent(d, gone, False, NoEventMask, &e);  // no answer awaited: the error is still on its way
-  app_.reset();                                 // SDL's video ends and its connection closes
+  ASSERT_NE(d, nullptr);
+  sendToAWindowThatIsGone(d);
+  app_.reset();  // SDL's video ends and its connection closes
   EXPECT_FALSE(tk::App::exists());
 }
 
